@@ -1,0 +1,152 @@
+#include "platform/json/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/text/decimal.h"
+
+namespace korvela::platform::json {
+
+namespace {
+
+// The JSON number grammar: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+bool is_json_number(std::string_view t) {
+  std::size_t i = 0;
+  auto digit = [&](std::size_t at) { return at < t.size() && t[at] >= '0' && t[at] <= '9'; };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (!digit(i)) return false;
+  if (t[i] == '0') {
+    ++i;
+  } else {
+    while (digit(i)) ++i;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+  }
+  return i == t.size();
+}
+
+}  // namespace
+
+Number Number::of_unsigned(std::uint64_t value) {
+  Number n;
+  n.form_ = Form::unsigned_integer;
+  n.bits_ = value;
+  return n;
+}
+
+Number Number::of_signed(std::int64_t value) {
+  if (value >= 0) return of_unsigned(static_cast<std::uint64_t>(value));
+  Number n;
+  n.form_ = Form::negative_integer;
+  n.bits_ = static_cast<std::uint64_t>(value);
+  return n;
+}
+
+std::optional<Number> Number::of_double(double value) {
+  std::optional<std::string> text = text::shortest_json_decimal(value);
+  if (!text) return std::nullopt;
+  Number n;
+  n.form_ = Form::text;
+  n.text_ = std::move(*text);
+  return n;
+}
+
+std::optional<Number> Number::from_text(std::string_view text) {
+  if (!is_json_number(text)) return std::nullopt;
+  bool plain = text.find_first_of(".eE") == std::string_view::npos;
+  if (plain) {
+    if (text[0] != '-') {
+      std::uint64_t u;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), u);
+      if (ec == std::errc() && end == text.data() + text.size()) return of_unsigned(u);
+    } else if (text == "-0") {
+      Number n = of_unsigned(0);
+      n.negative_zero_ = true;
+      return n;
+    } else {
+      std::int64_t s;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s);
+      if (ec == std::errc() && end == text.data() + text.size()) return of_signed(s);
+    }
+  }
+  Number n;
+  n.form_ = Form::text;
+  n.text_ = std::string(text);
+  return n;
+}
+
+std::string Number::written() const {
+  if (negative_zero_) return "-0";
+  return compact();
+}
+
+std::string Number::compact() const {
+  std::string out;
+  append_compact(out);
+  return out;
+}
+
+void Number::append_compact(std::string& out) const {
+  switch (form_) {
+    case Form::unsigned_integer:
+      text::append_decimal(out, bits_);
+      return;
+    case Form::negative_integer:
+      text::append_decimal(out, static_cast<std::int64_t>(bits_));
+      return;
+    case Form::text:
+      out += text_;
+      return;
+  }
+}
+
+std::optional<std::uint64_t> Number::as_u64() const {
+  if (form_ == Form::unsigned_integer) return bits_;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> Number::as_i64() const {
+  if (form_ == Form::negative_integer) return static_cast<std::int64_t>(bits_);
+  if (form_ == Form::unsigned_integer && bits_ <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    return static_cast<std::int64_t>(bits_);
+  return std::nullopt;
+}
+
+double Number::as_double() const {
+  switch (form_) {
+    case Form::unsigned_integer:
+      return negative_zero_ ? -0.0 : static_cast<double>(bits_);
+    case Form::negative_integer:
+      return static_cast<double>(static_cast<std::int64_t>(bits_));
+    case Form::text:
+      break;
+  }
+  double d = 0;
+  auto [end, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), d);
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double: overflow goes to infinity, underflow to zero.
+    bool negative = !text_.empty() && text_[0] == '-';
+    std::size_t e = text_.find_first_of("eE");
+    bool tiny = e != std::string::npos && text_.find('-', e) != std::string::npos;
+    double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -magnitude : magnitude;
+  }
+  (void)end;
+  return d;
+}
+
+bool operator==(const Number& a, const Number& b) {
+  return a.form_ == b.form_ && a.bits_ == b.bits_ && a.text_ == b.text_;
+}
+
+}  // namespace korvela::platform::json

@@ -1,0 +1,335 @@
+#include "platform/json/reader.h"
+
+#include <cstring>
+
+#include "platform/text/utf8.h"
+
+namespace korvela::platform::json {
+
+namespace {
+
+bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+ReadError Reader::error_at(std::size_t offset, std::string_view message) const {
+  ReadError e{std::string(message), 1, 1};
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset && i < text_.size(); ++i) {
+    if (text_[i] == '\n') {
+      ++e.line;
+      line_start = i + 1;
+    }
+  }
+  e.column = offset - line_start + 1;
+  return e;
+}
+
+void Reader::skip_white_space() {
+  while (pos_ < text_.size() && is_json_white_space(text_[pos_])) ++pos_;
+}
+
+Result<Type, ReadError> Reader::peek() {
+  skip_white_space();
+  if (pos_ >= text_.size()) return fail(error_here(message::kEofValue));
+  switch (text_[pos_]) {
+    case 'n':
+      return Type::null;
+    case 't':
+    case 'f':
+      return Type::boolean;
+    case '"':
+      return Type::string;
+    case '[':
+      return Type::array;
+    case '{':
+      return Type::object;
+    default:
+      if (text_[pos_] == '-' || is_digit(text_[pos_])) return Type::number;
+      return fail(error_here(message::kExpectedValue));
+  }
+}
+
+Status<ReadError> Reader::read_literal(std::string_view word) {
+  for (char expected : word) {
+    if (pos_ >= text_.size()) return fail(error_here(message::kEofValue));
+    if (text_[pos_] != expected) return fail(error_here(message::kExpectedIdent));
+    ++pos_;
+  }
+  return Done{};
+}
+
+Status<ReadError> Reader::read_null() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  if (*type != Type::null) return fail(error_here(message::kExpectedValue));
+  return read_literal("null");
+}
+
+Result<bool, ReadError> Reader::read_bool() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  if (*type != Type::boolean) return fail(error_here(message::kExpectedValue));
+  bool value = text_[pos_] == 't';
+  auto done = read_literal(value ? "true" : "false");
+  if (!done) return fail(std::move(done).error());
+  return value;
+}
+
+Result<Number, ReadError> Reader::read_number() {
+  skip_white_space();
+  std::size_t start = pos_;
+  auto at_end = [&] { return pos_ >= text_.size(); };
+  auto bad = [&]() -> Result<Number, ReadError> {
+    return fail(error_here(at_end() ? message::kEofValue : message::kInvalidNumber));
+  };
+  if (!at_end() && text_[pos_] == '-') ++pos_;
+  if (at_end() || !is_digit(text_[pos_])) return bad();
+  if (text_[pos_] == '0') {
+    ++pos_;
+    if (!at_end() && is_digit(text_[pos_])) return fail(error_here(message::kInvalidNumber));
+  } else {
+    while (!at_end() && is_digit(text_[pos_])) ++pos_;
+  }
+  if (!at_end() && text_[pos_] == '.') {
+    ++pos_;
+    if (at_end() || !is_digit(text_[pos_])) return bad();
+    while (!at_end() && is_digit(text_[pos_])) ++pos_;
+  }
+  if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    ++pos_;
+    if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    if (at_end() || !is_digit(text_[pos_])) return bad();
+    while (!at_end() && is_digit(text_[pos_])) ++pos_;
+  }
+  return *Number::from_text(text_.substr(start, pos_ - start));
+}
+
+Status<ReadError> Reader::read_hex_escape(std::string& out) {
+  auto read_four = [&](std::uint32_t& unit) -> Status<ReadError> {
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (pos_ >= text_.size()) return fail(error_here(message::kEofString));
+      int h = hex_value(text_[pos_]);
+      if (h < 0) return fail(error_here(message::kInvalidEscape));
+      unit = unit * 16 + static_cast<std::uint32_t>(h);
+      ++pos_;
+    }
+    return Done{};
+  };
+  std::uint32_t unit;
+  if (auto s = read_four(unit); !s) return s;
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(error_here(message::kInvalidCodePoint));
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (pos_ + 1 >= text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u')
+      return fail(error_here(message::kLoneLeadingSurrogate));
+    pos_ += 2;
+    std::uint32_t low;
+    if (auto s = read_four(low); !s) return s;
+    if (low < 0xDC00 || low > 0xDFFF) return fail(error_here(message::kLoneLeadingSurrogate));
+    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  }
+  text::append_utf8(out, unit);
+  return Done{};
+}
+
+Status<ReadError> Reader::read_string_into(std::string& out) {
+  ++pos_;  // the opening quote
+  const char* data = text_.data();
+  const std::size_t size = text_.size();
+  while (true) {
+    std::size_t run = pos_;
+    while (run < size) {
+      unsigned char c = static_cast<unsigned char>(data[run]);
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+      ++run;
+    }
+    out.append(data + pos_, run - pos_);
+    pos_ = run;
+    if (pos_ >= size) return fail(error_here(message::kEofString));
+    unsigned char c = static_cast<unsigned char>(data[pos_]);
+    if (c == '"') {
+      ++pos_;
+      return Done{};
+    }
+    if (c < 0x20) return fail(error_here(message::kControlCharacter));
+    if (c >= 0x80) {
+      std::size_t length = text::utf8_sequence_length(text_.substr(pos_));
+      if (length == 0) return fail(error_here(message::kInvalidUtf8));
+      out.append(data + pos_, length);
+      pos_ += length;
+      continue;
+    }
+    // A backslash.
+    ++pos_;
+    if (pos_ >= size) return fail(error_here(message::kEofString));
+    char e = data[pos_++];
+    switch (e) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u':
+        if (auto s = read_hex_escape(out); !s) return s;
+        break;
+      default:
+        --pos_;
+        return fail(error_here(message::kInvalidEscape));
+    }
+  }
+}
+
+Result<std::string, ReadError> Reader::read_string() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  if (*type != Type::string) return fail(error_here(message::kExpectedValue));
+  std::string out;
+  if (auto s = read_string_into(out); !s) return fail(std::move(s).error());
+  return out;
+}
+
+Status<ReadError> Reader::open(char bracket) {
+  skip_white_space();
+  if (pos_ >= text_.size()) return fail(error_here(message::kEofValue));
+  if (text_[pos_] != bracket) return fail(error_here(message::kExpectedValue));
+  if (open_.size() >= kNestingLimit) return fail(error_here(message::kRecursionLimit));
+  ++pos_;
+  open_.push_back(true);
+  return Done{};
+}
+
+Status<ReadError> Reader::begin_array() { return open('['); }
+Status<ReadError> Reader::begin_object() { return open('{'); }
+
+Result<bool, ReadError> Reader::next_element() {
+  skip_white_space();
+  if (pos_ >= text_.size()) return fail(error_here(message::kEofList));
+  bool first = open_.back();
+  open_.back() = false;
+  if (text_[pos_] == ']') {
+    ++pos_;
+    open_.pop_back();
+    return false;
+  }
+  if (first) return true;
+  if (text_[pos_] != ',') return fail(error_here(message::kExpectedListComma));
+  ++pos_;
+  skip_white_space();
+  if (pos_ >= text_.size()) return fail(error_here(message::kEofValue));
+  if (text_[pos_] == ']') return fail(error_here(message::kTrailingComma));
+  return true;
+}
+
+Result<std::optional<std::string>, ReadError> Reader::next_key() {
+  skip_white_space();
+  if (pos_ >= text_.size()) return fail(error_here(message::kEofObject));
+  bool first = open_.back();
+  open_.back() = false;
+  if (text_[pos_] == '}') {
+    ++pos_;
+    open_.pop_back();
+    return std::optional<std::string>();
+  }
+  if (!first) {
+    if (text_[pos_] != ',') return fail(error_here(message::kExpectedObjectComma));
+    ++pos_;
+    skip_white_space();
+    if (pos_ >= text_.size()) return fail(error_here(message::kEofValue));
+    if (text_[pos_] == '}') return fail(error_here(message::kTrailingComma));
+  }
+  if (text_[pos_] != '"') return fail(error_here(message::kKeyMustBeString));
+  std::string key;
+  if (auto s = read_string_into(key); !s) return fail(std::move(s).error());
+  skip_white_space();
+  if (pos_ >= text_.size()) return fail(error_here(message::kEofObject));
+  if (text_[pos_] != ':') return fail(error_here(message::kExpectedColon));
+  ++pos_;
+  return std::optional<std::string>(std::move(key));
+}
+
+Result<Value, ReadError> Reader::read_value() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  switch (*type) {
+    case Type::null: {
+      if (auto s = read_literal("null"); !s) return fail(std::move(s).error());
+      return Value();
+    }
+    case Type::boolean: {
+      auto b = read_bool();
+      if (!b) return fail(std::move(b).error());
+      return Value(*b);
+    }
+    case Type::number: {
+      auto n = read_number();
+      if (!n) return fail(std::move(n).error());
+      return Value(std::move(*n));
+    }
+    case Type::string: {
+      std::string s;
+      if (auto done = read_string_into(s); !done) return fail(std::move(done).error());
+      return Value(std::move(s));
+    }
+    case Type::array: {
+      if (auto s = begin_array(); !s) return fail(std::move(s).error());
+      Array array;
+      while (true) {
+        auto more = next_element();
+        if (!more) return fail(std::move(more).error());
+        if (!*more) break;
+        auto element = read_value();
+        if (!element) return element;
+        array.push_back(std::move(*element));
+      }
+      return Value(std::move(array));
+    }
+    case Type::object: {
+      if (auto s = begin_object(); !s) return fail(std::move(s).error());
+      Object object;
+      while (true) {
+        auto key = next_key();
+        if (!key) return fail(std::move(key).error());
+        if (!*key) break;
+        auto member = read_value();
+        if (!member) return member;
+        object.set(std::move(**key), std::move(*member));
+      }
+      return Value(std::move(object));
+    }
+  }
+  return fail(error_here(message::kExpectedValue));
+}
+
+Status<ReadError> Reader::skip_value() {
+  auto value = read_value();
+  if (!value) return fail(std::move(value).error());
+  return Done{};
+}
+
+Status<ReadError> Reader::finish() {
+  skip_white_space();
+  if (pos_ != text_.size()) return fail(error_here(message::kTrailingCharacters));
+  return Done{};
+}
+
+Result<Value, ReadError> parse(std::string_view text) {
+  Reader reader(text);
+  auto value = reader.read_value();
+  if (!value) return value;
+  if (auto done = reader.finish(); !done) return fail(std::move(done).error());
+  return value;
+}
+
+}  // namespace korvela::platform::json

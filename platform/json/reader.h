@@ -1,0 +1,108 @@
+#pragma once
+
+// The JSON reader: RFC 8259, strict. One value, then only white space; nesting at
+// most 128 levels; strings must be valid UTF-8 without lone surrogates. A failure
+// carries a fixed message and the 1-based line and byte column of the fault.
+//
+// `Reader` is a pull reader over one text. `parse` builds a whole value with it;
+// readers that must see what a parsed value forgets (a key given twice, the order
+// of every member) walk the text with it directly, so both agree on syntax,
+// messages and positions.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/json/value.h"
+
+namespace korvela::platform::json {
+
+struct ReadError {
+  std::string message;
+  std::size_t line = 0;
+  std::size_t column = 0;
+  friend bool operator==(const ReadError&, const ReadError&) = default;
+};
+
+inline constexpr std::size_t kNestingLimit = 128;
+
+// The reader's fixed messages.
+namespace message {
+inline constexpr std::string_view kEofValue = "EOF while parsing a value";
+inline constexpr std::string_view kEofList = "EOF while parsing a list";
+inline constexpr std::string_view kEofObject = "EOF while parsing an object";
+inline constexpr std::string_view kEofString = "EOF while parsing a string";
+inline constexpr std::string_view kExpectedValue = "expected value";
+inline constexpr std::string_view kExpectedIdent = "expected ident";
+inline constexpr std::string_view kExpectedColon = "expected `:`";
+inline constexpr std::string_view kExpectedListComma = "expected `,` or `]`";
+inline constexpr std::string_view kExpectedObjectComma = "expected `,` or `}`";
+inline constexpr std::string_view kKeyMustBeString = "key must be a string";
+inline constexpr std::string_view kInvalidNumber = "invalid number";
+inline constexpr std::string_view kInvalidEscape = "invalid escape";
+inline constexpr std::string_view kInvalidCodePoint = "invalid unicode code point";
+inline constexpr std::string_view kLoneLeadingSurrogate = "lone leading surrogate in hex escape";
+inline constexpr std::string_view kControlCharacter = "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr std::string_view kInvalidUtf8 = "invalid UTF-8 in string";
+inline constexpr std::string_view kTrailingComma = "trailing comma";
+inline constexpr std::string_view kTrailingCharacters = "trailing characters";
+inline constexpr std::string_view kRecursionLimit = "recursion limit exceeded";
+}  // namespace message
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  // Skips white space and tells the type of the value that follows.
+  Result<Type, ReadError> peek();
+
+  // Reads one whole value at the current position.
+  Result<Value, ReadError> read_value();
+  // Reads one value and forgets it; its syntax is checked all the same.
+  Status<ReadError> skip_value();
+
+  Result<std::string, ReadError> read_string();
+  Result<Number, ReadError> read_number();
+  Result<bool, ReadError> read_bool();
+  Status<ReadError> read_null();
+
+  // Arrays: begin_array, then next_element before each element; it answers false
+  // once the closing bracket has been read.
+  Status<ReadError> begin_array();
+  Result<bool, ReadError> next_element();
+
+  // Objects: begin_object, then next_key before each member; it reads the key and
+  // its colon, and answers no key once the closing brace has been read.
+  Status<ReadError> begin_object();
+  Result<std::optional<std::string>, ReadError> next_key();
+
+  // Only white space may remain.
+  Status<ReadError> finish();
+
+  // A failure at the current position, for callers that find a fault of their own.
+  ReadError error_here(std::string_view message) const { return error_at(pos_, message); }
+  ReadError error_at(std::size_t offset, std::string_view message) const;
+
+  std::size_t offset() const { return pos_; }
+  std::size_t depth() const { return open_.size(); }
+
+ private:
+  void skip_white_space();
+  Status<ReadError> open(char bracket);
+  Status<ReadError> read_literal(std::string_view word);
+  Status<ReadError> read_string_into(std::string& out);
+  Status<ReadError> read_hex_escape(std::string& out);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  // For each open container: whether its first element or member is still due.
+  std::vector<bool> open_;
+};
+
+// Parses a whole text as one JSON value.
+Result<Value, ReadError> parse(std::string_view text);
+
+}  // namespace korvela::platform::json

@@ -1,0 +1,126 @@
+#pragma once
+
+// The one in-memory JSON value of every component: null, boolean, number, string,
+// array or object. Objects keep their members in insertion order.
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/json/number.h"
+
+namespace korvela::platform::json {
+
+enum class Type : std::uint8_t { null, boolean, number, string, array, object };
+
+class Value;
+struct Member;
+using Array = std::vector<Value>;
+
+// An insertion-ordered object. Setting a key that is present replaces its value in
+// place; removing a member moves the last member into its place. Lookup by key is
+// constant time in large objects.
+class Object {
+ public:
+  Object();
+  Object(const Object& other);
+  Object(Object&& other) noexcept;
+  Object& operator=(const Object& other);
+  Object& operator=(Object&& other) noexcept;
+  ~Object();
+
+  std::size_t size() const;
+  bool empty() const;
+
+  const Value* find(std::string_view key) const;
+  Value* find(std::string_view key);
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // The position of a key in member order.
+  std::optional<std::size_t> index_of(std::string_view key) const;
+
+  // Replaces the value of a present key in place, or appends a new member.
+  Value& set(std::string key, Value value);
+  // Appends without looking for the key; the caller knows it is new.
+  Value& append_new(std::string key, Value value);
+  // Removes a member by moving the last member into its place.
+  std::optional<Value> remove(std::string_view key);
+
+  const Member& at(std::size_t index) const;
+  Member& at(std::size_t index);
+  // Member values may change through these; keys must not.
+  std::vector<Member>::const_iterator begin() const;
+  std::vector<Member>::const_iterator end() const;
+  std::vector<Member>::iterator begin();
+  std::vector<Member>::iterator end();
+
+  std::vector<Member> take_members() &&;
+
+  friend bool operator==(const Object& a, const Object& b);
+
+ private:
+  void rebuild_index();
+  void index_insert(std::uint32_t position);
+  std::optional<std::size_t> lookup(std::string_view key) const;
+
+  std::vector<Member> members_;
+  // Open-addressed table of member positions; empty while the object is small.
+  std::vector<std::uint32_t> slots_;
+};
+
+class Value {
+ public:
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(bool b) : data_(b) {}
+  Value(Number n) : data_(std::move(n)) {}
+  template <std::integral I>
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>)
+  Value(I n)
+      : data_(std::is_signed_v<I> ? Number::of_signed(static_cast<std::int64_t>(n))
+                                  : Number::of_unsigned(static_cast<std::uint64_t>(n))) {}
+  Value(std::string s) : data_(std::move(s)) {}
+  Value(std::string_view s) : data_(std::string(s)) {}
+  Value(const char* s) : data_(std::string(s)) {}
+  Value(Array a) : data_(std::move(a)) {}
+  Value(Object o) : data_(std::move(o)) {}
+
+  Type type() const { return static_cast<Type>(data_.index()); }
+  bool is_null() const { return type() == Type::null; }
+  bool is_bool() const { return type() == Type::boolean; }
+  bool is_number() const { return type() == Type::number; }
+  bool is_string() const { return type() == Type::string; }
+  bool is_array() const { return type() == Type::array; }
+  bool is_object() const { return type() == Type::object; }
+
+  // Each gives the held value, or null when the value is of another type.
+  const bool* if_bool() const { return std::get_if<bool>(&data_); }
+  const Number* if_number() const { return std::get_if<Number>(&data_); }
+  const std::string* if_string() const { return std::get_if<std::string>(&data_); }
+  std::string* if_string() { return std::get_if<std::string>(&data_); }
+  const Array* if_array() const { return std::get_if<Array>(&data_); }
+  Array* if_array() { return std::get_if<Array>(&data_); }
+  const Object* if_object() const { return std::get_if<Object>(&data_); }
+  Object* if_object() { return std::get_if<Object>(&data_); }
+
+  // Member of an object, or null for a missing key or a value that is no object.
+  const Value* get(std::string_view key) const;
+  Value* get(std::string_view key);
+
+  friend bool operator==(const Value& a, const Value& b) = default;
+
+ private:
+  std::variant<std::monostate, bool, Number, std::string, Array, Object> data_;
+};
+
+struct Member {
+  std::string key;
+  Value value;
+  friend bool operator==(const Member& a, const Member& b) = default;
+};
+
+}  // namespace korvela::platform::json

@@ -1,0 +1,20 @@
+#pragma once
+
+// The compact JSON writer: no white space, members in stored order, numbers as held.
+
+#include <string>
+#include <string_view>
+
+#include "platform/json/value.h"
+
+namespace korvela::platform::json {
+
+std::string write_compact(const Value& value);
+void append_compact(std::string& out, const Value& value);
+
+// A string as JSON: `"` and `\` escaped, \b \f \n \r \t for those controls, any
+// other character below U+0020 as \u00XX in lower-case hex, all else unescaped.
+void append_string(std::string& out, std::string_view text);
+std::string write_string(std::string_view text);
+
+}  // namespace korvela::platform::json

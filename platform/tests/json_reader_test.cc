@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/json/reader.h"
+#include "platform/json/writer.h"
+
+namespace korvela::platform::json {
+namespace {
+
+std::string round_trip(std::string_view text) {
+  auto parsed = parse(text);
+  if (!parsed) return "error: " + parsed.error().message;
+  return write_compact(*parsed);
+}
+
+TEST(JsonReader, WritesBackWhatItRead) {
+  struct Case {
+    std::string_view text;
+    std::string_view compact;
+  } cases[] = {
+      {"1.50", "1.50"},
+      {"1E+3", "1E+3"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"18446744073709551616", "18446744073709551616"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"-0", "0"},
+      {"-0.0", "-0.0"},
+      {" [ 1 , 2 ]\r\n", "[1,2]"},
+      {R"({"b":1,"a":2,"b":3})", R"({"b":3,"a":2})"},
+      {R"("\u00e9\/\t\u001f\"\\")", "\"\xc3\xa9/\\t\\u001f\\\"\\\\\""},
+      {R"("\ud834\udd1e")", "\"\xf0\x9d\x84\x9e\""},
+      {R"("\b\f\n\r")", R"("\b\f\n\r")"},
+      {"\"\x7f\"", "\"\x7f\""},
+      {"{}", "{}"},
+      {"[]", "[]"},
+      {R"({"a":[{},[null,true,false]]})", R"({"a":[{},[null,true,false]]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(round_trip(c.text), c.compact);
+  }
+}
+
+TEST(JsonReader, KeepsTheWrittenTextOfNumbers) {
+  struct Case {
+    std::string_view text;
+    Number::Form form;
+    std::string_view written;
+  } cases[] = {
+      {"7", Number::Form::unsigned_integer, "7"},
+      {"-0", Number::Form::unsigned_integer, "-0"},
+      {"-7", Number::Form::negative_integer, "-7"},
+      {"2.0", Number::Form::text, "2.0"},
+      {"2e0", Number::Form::text, "2e0"},
+      {"18446744073709551616", Number::Form::text, "18446744073709551616"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = parse(c.text);
+    ASSERT_TRUE(parsed.ok());
+    const Number* n = parsed->if_number();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->form(), c.form);
+    EXPECT_EQ(n->written(), c.written);
+  }
+  EXPECT_EQ(parse("-0")->if_number()->as_u64(), 0u);
+  EXPECT_EQ(parse("-5")->if_number()->as_u64(), std::nullopt);
+  EXPECT_EQ(parse("-5")->if_number()->as_i64(), -5);
+  EXPECT_EQ(parse("9223372036854775808")->if_number()->as_i64(), std::nullopt);
+  EXPECT_EQ(parse("1.5e2")->if_number()->as_double(), 150.0);
+  EXPECT_EQ(parse("1e400")->if_number()->as_double(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(parse("-1e-400")->if_number()->as_double(), 0.0);
+}
+
+TEST(JsonReader, FailuresCarryMessageAndPosition) {
+  struct Case {
+    std::string_view text;
+    ReadError error;
+  } cases[] = {
+      {"", {"EOF while parsing a value", 1, 1}},
+      {"   ", {"EOF while parsing a value", 1, 4}},
+      {"x", {"expected value", 1, 1}},
+      {"[1,]", {"trailing comma", 1, 4}},
+      {"{\"a\":1,}", {"trailing comma", 1, 8}},
+      {"{\"a\":1 \"b\":2}", {"expected `,` or `}`", 1, 8}},
+      {"[1 2]", {"expected `,` or `]`", 1, 4}},
+      {"{\"a\" 1}", {"expected `:`", 1, 6}},
+      {"{1:2}", {"key must be a string", 1, 2}},
+      {"1 2", {"trailing characters", 1, 3}},
+      {"[\n  -x]", {"invalid number", 2, 4}},
+      {"01", {"invalid number", 1, 2}},
+      {"1.", {"EOF while parsing a value", 1, 3}},
+      {"[1", {"EOF while parsing a list", 1, 3}},
+      {"{\"a\":1", {"EOF while parsing an object", 1, 7}},
+      {"\"abc", {"EOF while parsing a string", 1, 5}},
+      {"\"\\x\"", {"invalid escape", 1, 3}},
+      {"\"\\ud800\"", {"lone leading surrogate in hex escape", 1, 8}},
+      {"\"\\udc00\"", {"invalid unicode code point", 1, 8}},
+      {"\"a\tb\"", {"control character (\\u0000-\\u001F) found while parsing a string", 1, 3}},
+      {"\"\xc3\x28\"", {"invalid UTF-8 in string", 1, 2}},
+      {"nul", {"EOF while parsing a value", 1, 4}},
+      {"nulx", {"expected ident", 1, 4}},
+      {"\xef\xbb\xbf{}", {"expected value", 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = parse(c.text);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error(), c.error);
+  }
+}
+
+TEST(JsonReader, NestingStopsAfter128Levels) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(parse(nested(128)).ok());
+  auto deeper = parse(nested(129));
+  ASSERT_FALSE(deeper.ok());
+  EXPECT_EQ(deeper.error(), (ReadError{"recursion limit exceeded", 1, 129}));
+
+  std::string objects;
+  for (int i = 0; i < 129; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(129, '}');
+  EXPECT_EQ(parse(objects).error().message, "recursion limit exceeded");
+}
+
+// A pull reader walks the text member by member and sees what a parsed value
+// forgets: a key written twice, and every member in file order.
+TEST(JsonPullReader, SeesRepeatedKeysInFileOrder) {
+  Reader reader(R"( {"a": 1, "b": [true, null], "a": "x"} )");
+  ASSERT_TRUE(reader.begin_object().ok());
+  std::vector<std::string> keys;
+  while (true) {
+    auto key = reader.next_key();
+    ASSERT_TRUE(key.ok());
+    if (!*key) break;
+    keys.push_back(**key);
+    if (**key == "b") {
+      ASSERT_TRUE(reader.begin_array().ok());
+      EXPECT_TRUE(*reader.next_element());
+      EXPECT_TRUE(*reader.read_bool());
+      EXPECT_TRUE(*reader.next_element());
+      EXPECT_EQ(*reader.peek(), Type::null);
+      EXPECT_TRUE(reader.read_null().ok());
+      EXPECT_FALSE(*reader.next_element());
+    } else {
+      ASSERT_TRUE(reader.skip_value().ok());
+    }
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "a"}));
+  EXPECT_EQ(reader.depth(), 0u);
+  EXPECT_TRUE(reader.finish().ok());
+}
+
+TEST(JsonPullReader, ReportsItsOwnFaultsAtThePosition) {
+  Reader reader("{\n  \"k\": 5}");
+  ASSERT_TRUE(reader.begin_object().ok());
+  ASSERT_TRUE(reader.next_key().ok());
+  ASSERT_EQ(*reader.peek(), Type::number);
+  EXPECT_EQ(reader.error_here("duplicate field `k`"), (ReadError{"duplicate field `k`", 2, 8}));
+}
+
+}  // namespace
+}  // namespace korvela::platform::json

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/text/decimal.h"
+#include "platform/text/lower_case.h"
+#include "platform/text/utf8.h"
+#include "platform/text/white_space.h"
+
+namespace korvela::platform::text {
+namespace {
+
+TEST(Utf8, FindsTheFirstInvalidByte) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::size_t> invalid_at;
+  } cases[] = {
+      {"", std::nullopt},
+      {"plain", std::nullopt},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", std::nullopt},
+      {"a\x80", 1},
+      {"\xc0\xaf", 0},                  // overlong
+      {"ab\xed\xa0\x80", 2},            // surrogate
+      {"\xf4\x90\x80\x80", 0},          // above U+10FFFF
+      {"\xe2\x82", 0},                  // truncated
+      {"\xf8\x88\x80\x80\x80", 0},      // five-byte form
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(first_invalid_utf8(c.text), c.invalid_at);
+  }
+}
+
+TEST(WhiteSpace, TrimsByTheUnicodeProperty) {
+  struct Case {
+    std::string_view text;
+    std::string_view trimmed;
+  } cases[] = {
+      {"  a b \t\r\n", "a b"},
+      {"\xc2\xa0x\xe3\x80\x80", "x"},         // no-break space, ideographic space
+      {"\xe2\x80\xa8x\xc2\x85", "x"},         // line separator, next line
+      {"\xef\xbb\xbfx", "\xef\xbb\xbfx"},     // the byte order mark is not white space
+      {"\xe2\x80\x8bx", "\xe2\x80\x8bx"},     // nor is the zero width space
+      {"\x0b\x0c", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(trim_white_space(c.text), c.trimmed);
+  }
+  EXPECT_TRUE(is_blank(" \xe2\x80\x83 "));
+  EXPECT_FALSE(is_blank(" . "));
+}
+
+TEST(LowerCase, LowersFullUnicode) {
+  EXPECT_EQ(to_lower("Korvela.Rows.LIST"), "korvela.rows.list");
+  EXPECT_EQ(to_lower("\xc3\x89T\xc3\x89"), "\xc3\xa9t\xc3\xa9");          // ÉTÉ
+  EXPECT_EQ(to_lower("\xce\xa3\xce\x91"), "\xcf\x83\xce\xb1");            // ΣΑ
+  EXPECT_EQ(to_lower("\xc4\xb0"), "i\xcc\x87");                           // İ lowers to two code points
+}
+
+TEST(Decimal, BothShortestForms) {
+  struct Case {
+    double value;
+    std::string_view plain;
+    std::string_view json;
+  } cases[] = {
+      {0.0, "0", "0.0"},
+      {40.0, "40", "40.0"},
+      {12.5, "12.5", "12.5"},
+      {100.0, "100", "100.0"},
+      {1e-6, "0.000001", "1e-6"},
+      {0.00001, "0.00001", "0.00001"},
+      {1e16, "10000000000000000", "1e16"},
+      {1e15, "1000000000000000", "1000000000000000.0"},
+      {1.5e-7, "0.00000015", "1.5e-7"},
+      {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+      {-2.5, "-2.5", "-2.5"},
+      {-40.0, "-40", "-40.0"},
+      {123456789012345680000.0, "123456789012345680000", "1.2345678901234568e20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(shortest_plain_decimal(c.value), std::string(c.plain));
+    EXPECT_EQ(shortest_json_decimal(c.value), std::string(c.json));
+  }
+  EXPECT_EQ(shortest_plain_decimal(std::numeric_limits<double>::infinity()), std::nullopt);
+  EXPECT_EQ(shortest_json_decimal(std::nan("")), std::nullopt);
+}
+
+TEST(Decimal, IntegersAndRounding) {
+  EXPECT_EQ(decimal(std::uint64_t{18446744073709551615u}), "18446744073709551615");
+  EXPECT_EQ(decimal(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808");
+  struct Case {
+    double value;
+    double rounded;
+  } cases[] = {{0.5, 1}, {1.5, 2}, {2.5, 3}, {-0.5, -1}, {-2.5, -3}, {45.6, 46}, {2.4999, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(round_half_away_from_zero(c.value), c.rounded);
+  }
+}
+
+}  // namespace
+}  // namespace korvela::platform::text

@@ -1,0 +1,28 @@
+#pragma once
+
+// Decimal text of numbers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korvela::platform::text {
+
+void append_decimal(std::string& out, std::uint64_t value);
+void append_decimal(std::string& out, std::int64_t value);
+std::string decimal(std::uint64_t value);
+std::string decimal(std::int64_t value);
+
+// The shortest text that reads back to the same double, without exponent and
+// without a fraction part when the value is whole: 40, 12.5, 0.000001.
+// Absent for a value that is not finite.
+std::optional<std::string> shortest_plain_decimal(double value);
+
+// The shortest text that reads back to the same double, as a JSON number made
+// from a double: 100.0, 12.5, 0.00001, 1e-6, 1e16, 1.5e-7. Absent when not finite.
+std::optional<std::string> shortest_json_decimal(double value);
+
+// The nearest whole number, halves away from zero (0.5 gives 1, -2.5 gives -3).
+double round_half_away_from_zero(double value);
+
+}  // namespace korvela::platform::text
