@@ -69,8 +69,9 @@ bool is_forbidden_in_domain(char c) {
 }  // namespace
 
 Result<std::string, UrlError> domain_to_ascii(std::string_view domain) {
-  // Bytes that are not UTF-8 would decode to U+FFFD, which UTS #46 disallows.
-  if (!text::is_valid_utf8(domain) || domain.size() > INT32_MAX / 4) return fail(UrlError::invalid_domain);
+  // Bytes that are not UTF-8 would decode to U+FFFD, which UTS #46 disallows; and
+  // ICU counts lengths in int32_t.
+  if (!text::is_valid_utf8(domain) || domain.size() > static_cast<std::size_t>(INT32_MAX)) return fail(UrlError::invalid_domain);
   const UIDNA* idna = uts46();
   std::string ascii(domain.size() + 16, '\0');
   if (idna == nullptr || !to_ascii(idna, domain, ascii) || ascii.empty())
