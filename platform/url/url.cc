@@ -1,7 +1,7 @@
 #include "platform/url/url.h"
 
 #include "platform/text/utf8.h"
-#include "platform/url/special_schemes.h"
+#include "platform/url/scheme_table.h"
 
 namespace korvela::platform::url {
 namespace {
