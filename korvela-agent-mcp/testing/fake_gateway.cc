@@ -43,6 +43,14 @@ std::string_view reason_of(std::uint16_t status) {
   }
 }
 
+void wait_for_end(platform::net::TcpStream& connection) {
+  char buffer[4096];
+  for (;;) {
+    auto read = connection.receive(std::span<char>(buffer, sizeof buffer));
+    if (!read || *read == 0) return;
+  }
+}
+
 }  // namespace
 
 Reply Reply::json(std::uint16_t status, std::string_view body) {
@@ -186,10 +194,13 @@ void FakeGateway::answer(platform::net::TcpStream connection) {
         // Closing with unread bytes would reset the connection: wait for the
         // client's end first.
         (void)connection.shutdown_send();
-        (void)read_request(connection);
+        wait_for_end(connection);
       }
       break;
     case Reply::Action::reset:
+      // After the client's end of the request, so that it meets the reset while
+      // reading the answer.
+      wait_for_end(connection);
       connection.close_with_reset();
       break;
     case Reply::Action::close:
