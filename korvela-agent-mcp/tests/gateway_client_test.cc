@@ -378,8 +378,7 @@ TEST(PostWithRetry, RefusedConnectionWithoutRefreshIsTheResult) {
   FakeGateway gateway;
   Session session(gateway, closed_url());
   FakeClock clock(1'700'000'000);
-  gateway.push(Reply::json(200, R"({"bearer_token":"token-1"})"));
-  // The file names the same closed port: the exchange itself is refused.
+  // The file names the same closed port: the refresh's exchange is refused too.
   auto answer = post_with_retry(session.profile, "/v1/agent-tools/list", json::Object{}, clock);
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().io_kind(), IoErrorKind::connection_refused);
