@@ -10,6 +10,7 @@
 #include "korvela-agent-mcp/src/lib/server_identity.h"
 #include "korvela-agent-mcp/src/lib/serve.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
+#include "korvela-agent-mcp/testing/printers.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 

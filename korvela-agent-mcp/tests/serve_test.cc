@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korvela-agent-mcp/testing/fake_gateway.h"
+#include "korvela-agent-mcp/testing/printers.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
 
 namespace korvela::agent {

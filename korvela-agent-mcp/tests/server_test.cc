@@ -10,6 +10,7 @@
 #include "korvela-agent-mcp/testing/profile_file.h"
 #include "platform/json/writer.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/reserved_port.h"
 
 namespace korvela::agent {
 namespace {
@@ -116,11 +117,8 @@ TEST_F(ServerTest, AcceptsOnlyTheTwoCommandLines) {
 TEST(ServerStartUp, EveryFailureEndsWithTheFailureLineBeforeReading) {
   FakeGateway gateway;
   gateway.set_responder([](const Request&) { return Reply::json(403, R"({"error":"denied"})"); });
-  std::string closed_url;
-  {
-    FakeGateway gone;
-    closed_url = gone.url();
-  }
+  const platform::testing::ReservedPort closed;
+  const std::string closed_url = testing::loopback_url(closed.port());
   const auto with = [&](auto change) {
     ProfileFields fields = fields_for(gateway);
     change(fields);
