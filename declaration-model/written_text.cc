@@ -1,17 +1,14 @@
 #include "declaration-model/written_text.h"
 
 #include <array>
-#include <charconv>
 #include <utility>
 
+#include "declaration-model/reading_messages.h"
 #include "platform/json/writer.h"
-#include "platform/text/decimal.h"
-#include "platform/text/utf8.h"
 
 namespace korvela::model {
 
 namespace json = platform::json;
-using json::ReadError;
 using json::Reader;
 using json::Type;
 using platform::Done;
@@ -24,94 +21,28 @@ namespace {
 constexpr std::string_view kWrittenFileName = "struct WrittenFile";
 constexpr std::string_view kWrittenMethodName = "struct WrittenMethod";
 constexpr std::string_view kWrittenInputName = "struct WrittenInput";
-constexpr std::string_view kExpectedSequence = "a sequence";
 
-std::string duplicate_field(std::string_view key) {
-  return "duplicate field `" + std::string(key) + "`";
+// The value at the reader's position as the messages describe it. A scalar is
+// read, so that a syntax fault inside it is the one reported; a container is
+// named by its opening bracket.
+Result<std::string, json::ReadError> describe_value(Reader& reader, Type type) {
+  if (type == Type::array) return describe(json::Value(json::Array{}));
+  if (type == Type::object) return describe(json::Value(json::Object{}));
+  auto value = reader.read_value();
+  if (!value) return fail(std::move(value).error());
+  return describe(*value);
 }
 
-std::string invalid_length(std::size_t given, std::string_view record, std::size_t fields) {
-  return "invalid length " + platform::text::decimal(std::uint64_t{given}) + ", expected " +
-         std::string(record) + " with " + platform::text::decimal(std::uint64_t{fields}) +
-         " elements";
-}
-
-std::string invalid_type(std::string_view unexpected, std::string_view expected) {
-  return "invalid type: " + std::string(unexpected) + ", expected " + std::string(expected);
-}
-
-// A string as the messages show it: in double quotes, with the quote, the
-// backslash, line feed, carriage return, tab and NUL escaped, and every other
-// control character as \u{hex}.
-std::string describe_string(std::string_view text) {
-  std::string out = "string \"";
-  std::size_t at = 0;
-  while (at < text.size()) {
-    char32_t c = platform::text::decode_utf8(text, at);
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-          char hex[8];
-          auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint32_t>(c), 16).ptr;
-          out += "\\u{";
-          out.append(hex, end);
-          out += '}';
-        } else {
-          platform::text::append_utf8(out, c);
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
-
-// Reads the value at the reader's position (scalars only; a container is named
-// by its opening bracket) and describes it for an "invalid type" message.
-Result<std::string, ReadError> describe_value(Reader& reader, Type type) {
-  switch (type) {
-    case Type::null:
-      if (auto done = reader.read_null(); !done) return fail(std::move(done).error());
-      return std::string("null");
-    case Type::boolean: {
-      auto value = reader.read_bool();
-      if (!value) return fail(std::move(value).error());
-      return std::string(*value ? "boolean `true`" : "boolean `false`");
-    }
-    case Type::number: {
-      auto value = reader.read_number();
-      if (!value) return fail(std::move(value).error());
-      return std::string("number");
-    }
-    case Type::string: {
-      auto value = reader.read_string();
-      if (!value) return fail(std::move(value).error());
-      return describe_string(*value);
-    }
-    case Type::array:
-      return std::string("sequence");
-    case Type::object:
-      return std::string("map");
-  }
-  return std::string("map");
-}
-
-// The failure for a value of the wrong JSON type, at the value's start. A scalar
-// is read first, so that a syntax fault inside it is the one reported.
-ReadError wrong_type(Reader& reader, Type type, std::string_view expected) {
+// The failure for a value of the wrong JSON type, at the value's start.
+json::ReadError wrong_type(Reader& reader, Type type, std::string_view expected) {
   std::size_t start = reader.offset();
   auto unexpected = describe_value(reader, type);
   if (!unexpected) return std::move(unexpected).error();
-  return reader.error_at(start, invalid_type(*unexpected, expected));
+  return reader.error_at(start, invalid_type_described(*unexpected, expected).message);
 }
 
 // The compact text of the value at the reader's position.
-Status<ReadError> write_value(Reader& reader, std::string& out) {
+Status<json::ReadError> write_value(Reader& reader, std::string& out) {
   auto type = reader.peek();
   if (!type) return fail(std::move(type).error());
   switch (*type) {
@@ -176,7 +107,7 @@ Status<ReadError> write_value(Reader& reader, std::string& out) {
 }
 
 // An `example` or `default`: JSON null leaves it absent.
-Status<ReadError> read_optional_text(Reader& reader, std::optional<JsonText>& out) {
+Status<json::ReadError> read_optional_text(Reader& reader, std::optional<JsonText>& out) {
   auto type = reader.peek();
   if (!type) return fail(std::move(type).error());
   if (*type == Type::null) {
@@ -190,11 +121,11 @@ Status<ReadError> read_optional_text(Reader& reader, std::optional<JsonText>& ou
 }
 
 template <class Element>
-Status<ReadError> read_list(Reader& reader, std::vector<Element>& out,
-                            Result<Element, ReadError> (*read_element)(Reader&)) {
+Status<json::ReadError> read_list(Reader& reader, std::vector<Element>& out,
+                            Result<Element, json::ReadError> (*read_element)(Reader&)) {
   auto type = reader.peek();
   if (!type) return fail(std::move(type).error());
-  if (*type != Type::array) return fail(wrong_type(reader, *type, kExpectedSequence));
+  if (*type != Type::array) return fail(wrong_type(reader, *type, expected::kSequence));
   if (auto done = reader.begin_array(); !done) return done;
   out.clear();
   while (true) {
@@ -213,7 +144,7 @@ template <class Record>
 struct Field {
   std::string_view key;
   bool element_required;
-  Status<ReadError> (*read)(Reader&, Record&);
+  Status<json::ReadError> (*read)(Reader&, Record&);
 };
 
 template <class Record, std::size_t N>
@@ -225,7 +156,7 @@ struct Shape {
 // Object form: the record's own keys are read, any other member is skipped
 // (its syntax still checked), and a key given twice is refused.
 template <class Record, std::size_t N>
-Status<ReadError> read_object_form(Reader& reader, const Shape<Record, N>& shape, Record& record) {
+Status<json::ReadError> read_object_form(Reader& reader, const Shape<Record, N>& shape, Record& record) {
   if (auto done = reader.begin_object(); !done) return done;
   std::array<bool, N> given{};
   while (true) {
@@ -240,7 +171,7 @@ Status<ReadError> read_object_form(Reader& reader, const Shape<Record, N>& shape
     }
     if (given[i]) {
       if (auto type = reader.peek(); !type) return fail(std::move(type).error());
-      return fail(reader.error_here(duplicate_field(**key)));
+      return fail(reader.error_here(duplicate_field(**key).message));
     }
     given[i] = true;
     if (auto done = shape.fields[i].read(reader, record); !done) return done;
@@ -249,7 +180,7 @@ Status<ReadError> read_object_form(Reader& reader, const Shape<Record, N>& shape
 
 // Array form: the elements fill the fields by position.
 template <class Record, std::size_t N>
-Status<ReadError> read_array_form(Reader& reader, const Shape<Record, N>& shape, Record& record) {
+Status<json::ReadError> read_array_form(Reader& reader, const Shape<Record, N>& shape, Record& record) {
   if (auto done = reader.begin_array(); !done) return done;
   for (std::size_t i = 0; i < N; ++i) {
     auto more = reader.next_element();
@@ -257,7 +188,7 @@ Status<ReadError> read_array_form(Reader& reader, const Shape<Record, N>& shape,
     if (!*more) {
       for (std::size_t rest = i; rest < N; ++rest) {
         if (shape.fields[rest].element_required)
-          return fail(reader.error_here(invalid_length(i, shape.name, N)));
+          return fail(reader.error_here(too_short(i, shape.name, N).message));
       }
       return Done{};
     }
@@ -270,11 +201,11 @@ Status<ReadError> read_array_form(Reader& reader, const Shape<Record, N>& shape,
 }
 
 template <class Record, std::size_t N>
-Result<Record, ReadError> read_record(Reader& reader, const Shape<Record, N>& shape) {
+Result<Record, json::ReadError> read_record(Reader& reader, const Shape<Record, N>& shape) {
   auto type = reader.peek();
   if (!type) return fail(std::move(type).error());
   Record record;
-  Status<ReadError> done = Done{};
+  Status<json::ReadError> done = Done{};
   if (*type == Type::object) {
     done = read_object_form(reader, shape, record);
   } else if (*type == Type::array) {
@@ -313,7 +244,7 @@ constexpr Shape<WrittenInput, 3> kInputShape{
 
 }  // namespace
 
-Result<WrittenFile, ReadError> read_written_file(std::string_view text) {
+Result<WrittenFile, json::ReadError> read_written_file(std::string_view text) {
   Reader reader(text);
   auto file = read_record(reader, kFileShape);
   if (!file) return file;
@@ -321,15 +252,15 @@ Result<WrittenFile, ReadError> read_written_file(std::string_view text) {
   return file;
 }
 
-Result<WrittenMethod, ReadError> read_written_method(Reader& reader) {
+Result<WrittenMethod, json::ReadError> read_written_method(Reader& reader) {
   return read_record(reader, kMethodShape);
 }
 
-Result<WrittenInput, ReadError> read_written_input(Reader& reader) {
+Result<WrittenInput, json::ReadError> read_written_input(Reader& reader) {
   return read_record(reader, kInputShape);
 }
 
-Result<JsonText, ReadError> read_json_text(Reader& reader) {
+Result<JsonText, json::ReadError> read_json_text(Reader& reader) {
   JsonText text;
   if (auto done = write_value(reader, text.text); !done) return fail(std::move(done).error());
   return text;
