@@ -6,9 +6,9 @@ namespace korvela::catalog {
 
 namespace json = platform::json;
 
-// Every check here lets its section pass; the rules of each section, and the
-// reading of the sections that are still raw JSON, come with the next piece of
-// work. Until then the records carry what can be taken over without a rule.
+// Every check here lets its section pass: the rules of each section, and the
+// reading of the sections that are still raw JSON, are not written yet. Until
+// then the records carry what can be taken over without a rule.
 
 Checked<std::string> check_json_pointer(std::string text, std::string_view) { return text; }
 

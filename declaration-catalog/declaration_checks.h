@@ -4,8 +4,8 @@
 // error answers, pagination, method declarations, outputs, declared inputs, list
 // objects, removed methods, rate limits and JSON pointers.
 //
-// The rules of these checks come with the next piece of work; until then each
-// check below takes its section as it stands and lets it pass.
+// The rules of these checks are not written yet; until then each check below
+// takes its section as it stands and lets it pass.
 
 #include <cstdint>
 #include <optional>

@@ -9,9 +9,9 @@ using platform::Done;
 using platform::Result;
 using platform::Status;
 
-// Every rule here lets its section pass; the placement and header rules come with
-// the next piece of work. Until then the records carry what can be taken over
-// without a rule.
+// Every rule here lets its section pass: the placement and header rules are not
+// written yet. Until then the records carry what can be taken over without a
+// rule.
 
 namespace {
 

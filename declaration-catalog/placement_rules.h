@@ -3,8 +3,8 @@
 // Where a provider's connection fields may be placed in a request, and what a
 // declaration may add to a request: its own headers and its connection test.
 //
-// The rules come with the next piece of work; until then each check below lets
-// its section pass.
+// The rules are not written yet; until then each check below lets its section
+// pass.
 
 #include <map>
 #include <optional>
