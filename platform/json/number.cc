@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/text/decimal.h"
@@ -37,6 +38,28 @@ bool is_json_number(std::string_view t) {
 
 }  // namespace
 
+Number::Number(const Number& other)
+    : bits_(other.bits_), text_size_(other.text_size_), form_(other.form_), negative_zero_(other.negative_zero_) {
+  if (other.text_) {
+    text_ = std::make_unique_for_overwrite<char[]>(text_size_);
+    std::memcpy(text_.get(), other.text_.get(), text_size_);
+  }
+}
+
+Number& Number::operator=(const Number& other) {
+  if (this != &other) *this = Number(other);
+  return *this;
+}
+
+Number Number::of_text(std::string_view text) {
+  Number n;
+  n.form_ = Form::text;
+  n.text_size_ = static_cast<std::uint32_t>(text.size());
+  n.text_ = std::make_unique_for_overwrite<char[]>(text.size());
+  std::memcpy(n.text_.get(), text.data(), text.size());
+  return n;
+}
+
 Number Number::of_unsigned(std::uint64_t value) {
   Number n;
   n.form_ = Form::unsigned_integer;
@@ -55,15 +78,15 @@ Number Number::of_signed(std::int64_t value) {
 std::optional<Number> Number::of_double(double value) {
   std::optional<std::string> text = text::shortest_json_decimal(value);
   if (!text) return std::nullopt;
-  Number n;
-  n.form_ = Form::text;
-  n.text_ = std::move(*text);
-  return n;
+  return of_text(*text);
 }
 
 std::optional<Number> Number::from_text(std::string_view text) {
   if (!is_json_number(text)) return std::nullopt;
-  bool plain = text.find_first_of(".eE") == std::string_view::npos;
+  return from_checked_text(text, text.find_first_of(".eE") == std::string_view::npos);
+}
+
+Number Number::from_checked_text(std::string_view text, bool plain) {
   if (plain) {
     if (text[0] != '-') {
       std::uint64_t u;
@@ -79,10 +102,7 @@ std::optional<Number> Number::from_text(std::string_view text) {
       if (ec == std::errc() && end == text.data() + text.size()) return of_signed(s);
     }
   }
-  Number n;
-  n.form_ = Form::text;
-  n.text_ = std::string(text);
-  return n;
+  return of_text(text);
 }
 
 std::string Number::written() const {
@@ -105,7 +125,7 @@ void Number::append_compact(std::string& out) const {
       text::append_decimal(out, static_cast<std::int64_t>(bits_));
       return;
     case Form::text:
-      out += text_;
+      out += text();
       return;
   }
 }
@@ -131,13 +151,14 @@ double Number::as_double() const {
     case Form::text:
       break;
   }
+  std::string_view t = text();
   double d = 0;
-  auto [end, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), d);
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
   if (ec == std::errc::result_out_of_range) {
     // Beyond the range of a double: overflow goes to infinity, underflow to zero.
-    bool negative = !text_.empty() && text_[0] == '-';
-    std::size_t e = text_.find_first_of("eE");
-    bool tiny = e != std::string::npos && text_.find('-', e) != std::string::npos;
+    bool negative = !t.empty() && t[0] == '-';
+    std::size_t e = t.find_first_of("eE");
+    bool tiny = e != std::string_view::npos && t.find('-', e) != std::string_view::npos;
     double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     return negative ? -magnitude : magnitude;
   }
@@ -146,7 +167,7 @@ double Number::as_double() const {
 }
 
 bool operator==(const Number& a, const Number& b) {
-  return a.form_ == b.form_ && a.bits_ == b.bits_ && a.text_ == b.text_;
+  return a.form_ == b.form_ && a.bits_ == b.bits_ && a.text() == b.text();
 }
 
 }  // namespace korvela::platform::json

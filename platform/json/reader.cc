@@ -1,5 +1,6 @@
 #include "platform/json/reader.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/text/utf8.h"
@@ -7,6 +8,14 @@
 namespace korvela::platform::json {
 
 namespace {
+
+// The bytes that end a plain run inside a string: the quote, the backslash,
+// controls and the start of every non-ASCII sequence.
+constexpr auto kStringStop = [] {
+  std::array<bool, 256> stop{};
+  for (int c = 0; c < 256; ++c) stop[c] = c == '"' || c == '\\' || c < 0x20 || c >= 0x80;
+  return stop;
+}();
 
 bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -88,6 +97,7 @@ Result<Number, ReadError> Reader::read_number() {
   skip_white_space();
   std::size_t start = pos_;
   auto at_end = [&] { return pos_ >= text_.size(); };
+  bool plain = true;
   auto bad = [&]() -> Result<Number, ReadError> {
     return fail(error_here(at_end() ? message::kEofValue : message::kInvalidNumber));
   };
@@ -100,17 +110,19 @@ Result<Number, ReadError> Reader::read_number() {
     while (!at_end() && is_digit(text_[pos_])) ++pos_;
   }
   if (!at_end() && text_[pos_] == '.') {
+    plain = false;
     ++pos_;
     if (at_end() || !is_digit(text_[pos_])) return bad();
     while (!at_end() && is_digit(text_[pos_])) ++pos_;
   }
   if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    plain = false;
     ++pos_;
     if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
     if (at_end() || !is_digit(text_[pos_])) return bad();
     while (!at_end() && is_digit(text_[pos_])) ++pos_;
   }
-  return *Number::from_text(text_.substr(start, pos_ - start));
+  return Number::from_checked_text(text_.substr(start, pos_ - start), plain);
 }
 
 Status<ReadError> Reader::read_hex_escape(std::string& out) {
@@ -147,11 +159,7 @@ Status<ReadError> Reader::read_string_into(std::string& out) {
   const std::size_t size = text_.size();
   while (true) {
     std::size_t run = pos_;
-    while (run < size) {
-      unsigned char c = static_cast<unsigned char>(data[run]);
-      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++run;
-    }
+    while (run < size && !kStringStop[static_cast<unsigned char>(data[run])]) ++run;
     out.append(data + pos_, run - pos_);
     pos_ = run;
     if (pos_ >= size) return fail(error_here(message::kEofString));
@@ -260,53 +268,73 @@ Result<std::optional<std::string>, ReadError> Reader::next_key() {
 }
 
 Result<Value, ReadError> Reader::read_value() {
+  Value value;
+  if (auto s = read_value_into(value); !s) return fail(std::move(s).error());
+  return value;
+}
+
+Status<ReadError> Reader::read_value_into(Value& out) {
   auto type = peek();
   if (!type) return fail(std::move(type).error());
   switch (*type) {
-    case Type::null: {
-      if (auto s = read_literal("null"); !s) return fail(std::move(s).error());
-      return Value();
-    }
+    case Type::null:
+      out = Value();
+      return read_literal("null");
     case Type::boolean: {
       auto b = read_bool();
       if (!b) return fail(std::move(b).error());
-      return Value(*b);
+      out = Value(*b);
+      return Done{};
     }
     case Type::number: {
       auto n = read_number();
       if (!n) return fail(std::move(n).error());
-      return Value(std::move(*n));
+      out = Value(std::move(*n));
+      return Done{};
     }
     case Type::string: {
       std::string s;
-      if (auto done = read_string_into(s); !done) return fail(std::move(done).error());
-      return Value(std::move(s));
+      if (auto done = read_string_into(s); !done) return done;
+      out = Value(std::move(s));
+      return Done{};
     }
     case Type::array: {
-      if (auto s = begin_array(); !s) return fail(std::move(s).error());
-      Array array;
+      if (auto s = begin_array(); !s) return s;
+      const std::size_t start = element_stack_.size();
       while (true) {
         auto more = next_element();
         if (!more) return fail(std::move(more).error());
         if (!*more) break;
-        auto element = read_value();
-        if (!element) return element;
-        array.push_back(std::move(*element));
+        // Read into a local: the recursion may grow the stack and move its elements.
+        Value element;
+        if (auto s = read_value_into(element); !s) return s;
+        element_stack_.push_back(std::move(element));
       }
-      return Value(std::move(array));
+      Array array;
+      array.reserve(element_stack_.size() - start);
+      for (std::size_t i = start; i < element_stack_.size(); ++i) array.push_back(std::move(element_stack_[i]));
+      element_stack_.resize(start);
+      out = Value(std::move(array));
+      return Done{};
     }
     case Type::object: {
-      if (auto s = begin_object(); !s) return fail(std::move(s).error());
-      Object object;
+      if (auto s = begin_object(); !s) return s;
+      const std::size_t start = member_stack_.size();
       while (true) {
         auto key = next_key();
         if (!key) return fail(std::move(key).error());
         if (!*key) break;
-        auto member = read_value();
-        if (!member) return member;
-        object.set(std::move(**key), std::move(*member));
+        Value member;
+        if (auto s = read_value_into(member); !s) return s;
+        member_stack_.push_back(Member{std::move(**key), std::move(member)});
       }
-      return Value(std::move(object));
+      Object object;
+      object.reserve(member_stack_.size() - start);
+      for (std::size_t i = start; i < member_stack_.size(); ++i)
+        object.set(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
+      member_stack_.resize(start);
+      out = Value(std::move(object));
+      return Done{};
     }
   }
   return fail(error_here(message::kExpectedValue));

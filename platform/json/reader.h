@@ -95,6 +95,12 @@ class Reader {
   Status<ReadError> read_literal(std::string_view word);
   Status<ReadError> read_string_into(std::string& out);
   Status<ReadError> read_hex_escape(std::string& out);
+  Status<ReadError> read_value_into(Value& out);
+
+  // Elements and members of the containers being built, shared by all depths so
+  // that each container is allocated once, at its final size.
+  std::vector<Value> element_stack_;
+  std::vector<Member> member_stack_;
 
   std::string_view text_;
   std::size_t pos_ = 0;

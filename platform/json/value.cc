@@ -18,44 +18,52 @@ std::size_t hash_key(std::string_view key) { return random::keyed_hash(key.data(
 }  // namespace
 
 Object::Object() = default;
-Object::Object(const Object& other) = default;
+Object::Object(const Object& other)
+    : members_(other.members_), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
 Object::Object(Object&& other) noexcept = default;
-Object& Object::operator=(const Object& other) = default;
+Object& Object::operator=(const Object& other) {
+  if (this != &other) *this = Object(other);
+  return *this;
+}
 Object& Object::operator=(Object&& other) noexcept = default;
 Object::~Object() = default;
 
 std::size_t Object::size() const { return members_.size(); }
 bool Object::empty() const { return members_.empty(); }
+void Object::reserve(std::size_t count) { members_.reserve(count); }
 
 std::optional<std::size_t> Object::lookup(std::string_view key) const {
-  if (slots_.empty()) {
+  if (!index_) {
     for (std::size_t i = 0; i < members_.size(); ++i)
       if (members_[i].key == key) return i;
     return std::nullopt;
   }
-  std::size_t mask = slots_.size() - 1;
+  const std::vector<std::uint32_t>& slots = index_->slots;
+  std::size_t mask = slots.size() - 1;
   for (std::size_t s = hash_key(key) & mask;; s = (s + 1) & mask) {
-    std::uint32_t at = slots_[s];
+    std::uint32_t at = slots[s];
     if (at == kEmptySlot) return std::nullopt;
     if (members_[at].key == key) return at;
   }
 }
 
 void Object::index_insert(std::uint32_t position) {
-  std::size_t mask = slots_.size() - 1;
+  std::vector<std::uint32_t>& slots = index_->slots;
+  std::size_t mask = slots.size() - 1;
   std::size_t s = hash_key(members_[position].key) & mask;
-  while (slots_[s] != kEmptySlot) s = (s + 1) & mask;
-  slots_[s] = position;
+  while (slots[s] != kEmptySlot) s = (s + 1) & mask;
+  slots[s] = position;
 }
 
 void Object::rebuild_index() {
   if (members_.size() <= kLinearLimit) {
-    slots_.clear();
+    index_.reset();
     return;
   }
   std::size_t capacity = 16;
   while (capacity < members_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, kEmptySlot);
+  if (!index_) index_ = std::make_unique<Index>();
+  index_->slots.assign(capacity, kEmptySlot);
   for (std::size_t i = 0; i < members_.size(); ++i) index_insert(static_cast<std::uint32_t>(i));
 }
 
@@ -82,7 +90,7 @@ Value& Object::set(std::string key, Value value) {
 Value& Object::append_new(std::string key, Value value) {
   assert(members_.size() < kEmptySlot);
   members_.push_back(Member{std::move(key), std::move(value)});
-  if (!slots_.empty() && members_.size() * 2 <= slots_.size()) {
+  if (index_ && members_.size() * 2 <= index_->slots.size()) {
     index_insert(static_cast<std::uint32_t>(members_.size() - 1));
   } else if (members_.size() > kLinearLimit) {
     rebuild_index();
@@ -108,7 +116,7 @@ std::vector<Member>::iterator Object::begin() { return members_.begin(); }
 std::vector<Member>::iterator Object::end() { return members_.end(); }
 
 std::vector<Member> Object::take_members() && {
-  slots_.clear();
+  index_.reset();
   return std::move(members_);
 }
 

@@ -36,6 +36,7 @@ class Object {
 
   std::size_t size() const;
   bool empty() const;
+  void reserve(std::size_t count);
 
   const Value* find(std::string_view key) const;
   Value* find(std::string_view key);
@@ -67,9 +68,13 @@ class Object {
   void index_insert(std::uint32_t position);
   std::optional<std::size_t> lookup(std::string_view key) const;
 
+  struct Index {
+    std::vector<std::uint32_t> slots;
+  };
+
   std::vector<Member> members_;
-  // Open-addressed table of member positions; empty while the object is small.
-  std::vector<std::uint32_t> slots_;
+  // Open-addressed table of member positions; none while the object is small.
+  std::unique_ptr<Index> index_;
 };
 
 class Value {
