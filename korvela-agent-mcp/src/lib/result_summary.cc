@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 
+#include "korvela-agent-mcp/src/lib/text_template.h"
 #include "platform/json/pointer.h"
 #include "platform/json/writer.h"
 #include "platform/text/decimal.h"
@@ -62,18 +62,6 @@ constexpr std::string_view kListSeparator = ", ";
 constexpr std::string_view kEllipsis = "\u2026";
 constexpr std::string_view kTruncatedWord = "truncated";
 constexpr std::size_t kFormulaRowLimit = 160;
-
-// Appends the pattern with each {} replaced by the next argument.
-void fill(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args) {
-  auto arg = args.begin();
-  std::size_t at = 0;
-  for (std::size_t hole = pattern.find("{}"); hole != std::string_view::npos; hole = pattern.find("{}", at)) {
-    out.append(pattern, at, hole - at);
-    out += *arg++;
-    at = hole + 2;
-  }
-  out.append(pattern, at);
-}
 
 std::string_view text_or(const json::Value& v, std::string_view key, std::string_view fallback) {
   const json::Value* member = v.get(key);
