@@ -11,8 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-platform::net::TcpListener listen_or_abort() {
-  auto listener = platform::net::TcpListener::bind_loopback(0);
+platform::net::TcpListener listen_or_abort(std::uint16_t port) {
+  auto listener = platform::net::TcpListener::bind_loopback(port);
   if (!listener) std::abort();
   return std::move(*listener);
 }
@@ -115,7 +115,7 @@ std::string read_request(platform::net::TcpStream& connection) {
   }
 }
 
-FakeGateway::FakeGateway() : listener_(listen_or_abort()), port_(listener_.port()) {
+FakeGateway::FakeGateway(std::uint16_t port) : listener_(listen_or_abort(port)), port_(listener_.port()) {
   thread_ = std::thread([this] { serve(); });
 }
 

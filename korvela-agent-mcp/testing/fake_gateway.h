@@ -49,7 +49,8 @@ class FakeGateway {
  public:
   using Responder = std::function<Reply(const Request&)>;
 
-  FakeGateway();
+  // Port 0 asks the system for a free port.
+  explicit FakeGateway(std::uint16_t port = 0);
   ~FakeGateway();
   FakeGateway(const FakeGateway&) = delete;
   FakeGateway& operator=(const FakeGateway&) = delete;

@@ -6,6 +6,7 @@
 
 #include "korvela-agent-mcp/src/gateway/retry.h"
 #include "korvela-agent-mcp/src/lib/approval_wait.h"
+#include "korvela-agent-mcp/src/lib/jsonrpc.h"
 #include "korvela-agent-mcp/src/lib/result_summary.h"
 #include "korvela-agent-mcp/src/lib/text_template.h"
 #include "platform/json/writer.h"
@@ -36,7 +37,7 @@ constexpr std::uint16_t kOk = 200;
 
 json::Value content_of(std::string text) {
   json::Object item;
-  item.append_new("type", "text");
+  item.append_new("type", make_text_type());
   item.append_new("text", std::move(text));
   return json::Array{json::Value(std::move(item))};
 }
