@@ -74,7 +74,7 @@ platform::testing::ChildOutcome run_server(FakeGateway& gateway, std::string_vie
   ProfileFields fields;
   fields.gateway_url = gateway.url();
   ProfileFile file(fields);
-  auto outcome = platform::testing::run_child(KORVELA_AGENT_BINARY, {"--profile", file.path()}, input, limit);
+  auto outcome = platform::testing::run_child(KORVELA_AGENT_MCP_BINARY, {"--profile", file.path()}, input, limit);
   EXPECT_TRUE(outcome) << platform::io::describe(outcome.error());
   return outcome ? std::move(*outcome) : platform::testing::ChildOutcome{};
 }

@@ -22,6 +22,10 @@ using FlatToolNames =
 JsonRpcReply handle_message_flat(const AgentConnectionProfile& profile, std::string_view line,
                                  FlatToolNames& names);
 
+// Puts the dotted name back in a tools/call message whose "/params/name" is a
+// listed flat name; any other message stays as it is.
+void map_tool_name_back(platform::json::Value& message, const FlatToolNames& names);
+
 // Renames one listed tool and records it; false when the element is to be dropped
 // (no string name, or a flat name already listed).
 bool flatten_tool_name(FlatToolNames& names, platform::json::Value& element);
