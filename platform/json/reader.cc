@@ -1,5 +1,6 @@
 #include "platform/json/reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -328,16 +329,37 @@ Status<ReadError> Reader::read_value_into(Value& out) {
         if (auto s = read_value_into(member); !s) return s;
         member_stack_.push_back(Member{std::move(**key), std::move(member)});
       }
-      Object object;
-      object.reserve(member_stack_.size() - start);
-      for (std::size_t i = start; i < member_stack_.size(); ++i)
-        object.set(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
-      member_stack_.resize(start);
-      out = Value(std::move(object));
+      out = Value(take_object(start));
       return Done{};
     }
   }
   return fail(error_here(message::kExpectedValue));
+}
+
+Object Reader::take_object(std::size_t start) {
+  const std::size_t count = member_stack_.size() - start;
+  Object object;
+  if (count > kSmallObject) {
+    object.reserve(count);
+    for (std::size_t i = start; i < member_stack_.size(); ++i)
+      object.set(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
+  } else {
+    // A key the text repeats keeps its first place and takes its last value.
+    std::vector<Member> members;
+    members.reserve(count);
+    for (std::size_t i = start; i < member_stack_.size(); ++i) {
+      Member& member = member_stack_[i];
+      auto same = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.key == member.key; });
+      if (same != members.end()) {
+        same->value = std::move(member.value);
+      } else {
+        members.push_back(std::move(member));
+      }
+    }
+    object = Object::from_distinct_members(std::move(members));
+  }
+  member_stack_.resize(start);
+  return object;
 }
 
 Status<ReadError> Reader::skip_value() {

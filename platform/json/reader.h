@@ -96,6 +96,10 @@ class Reader {
   Status<ReadError> read_string_into(std::string& out);
   Status<ReadError> read_hex_escape(std::string& out);
   Status<ReadError> read_value_into(Value& out);
+  Object take_object(std::size_t start);
+
+  // Objects up to this size are gathered and checked for repeated keys in place.
+  static constexpr std::size_t kSmallObject = 16;
 
   // Elements and members of the containers being built, shared by all depths so
   // that each container is allocated once, at its final size.

@@ -120,6 +120,13 @@ std::vector<Member> Object::take_members() && {
   return std::move(members_);
 }
 
+Object Object::from_distinct_members(std::vector<Member> members) {
+  Object object;
+  object.members_ = std::move(members);
+  object.rebuild_index();
+  return object;
+}
+
 bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }
 
 const Value* Value::get(std::string_view key) const {

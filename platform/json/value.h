@@ -60,6 +60,8 @@ class Object {
   std::vector<Member>::iterator end();
 
   std::vector<Member> take_members() &&;
+  // An object of these members, which the caller knows to have distinct keys.
+  static Object from_distinct_members(std::vector<Member> members);
 
   friend bool operator==(const Object& a, const Object& b);
 
