@@ -4,10 +4,13 @@
 import copy
 import importlib.util
 import json
+import sys
 import unittest
 from collections import OrderedDict
 from pathlib import Path
 
+# Importing the script must leave no byte-code files in the source tree.
+sys.dont_write_bytecode = True
 _location = importlib.util.spec_from_file_location(
     "generate_input_pins", Path(__file__).resolve().parent / "generate_input_pins.py")
 pins_tool = importlib.util.module_from_spec(_location)
