@@ -5,9 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <span>
 #include <string>
+
+#include "bench/timing_reporter.h"
 
 #include "korvela-agent-mcp/src/gateway/http_client.h"
 #include "korvela-agent-mcp/src/lib/dispatch.h"
@@ -96,34 +97,19 @@ void BareRoundTrip(benchmark::State& state) {
 BENCHMARK(ToolsCall)->Arg(1024)->Arg(40 * 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareRoundTrip)->Arg(1024)->Arg(40 * 1024)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratios() const {
-    for (const char* size : {"1024", "40960"}) {
-      auto call = times_.find(std::string("ToolsCall/") + size);
-      auto bare = times_.find(std::string("BareRoundTrip/") + size);
-      if (call == times_.end() || bare == times_.end()) continue;
-      std::printf("answer %5s bytes  tools/call %8.1f us  bare round trip %8.1f us  ratio %.2f\n", size,
-                  call->second, bare->second, call->second / bare->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
+  return korvela::bench::run_and_compare(argc, argv, [](const korvela::bench::TimingReporter& times) {
+    for (const char* size : {"1024", "40960"}) {
+      std::string call_name = "ToolsCall/", bare_name = "BareRoundTrip/";
+      call_name += size;
+      bare_name += size;
+      auto call = times.time_of(call_name);
+      auto bare = times.time_of(bare_name);
+      if (!call || !bare) continue;
+      std::printf("answer %5s bytes  tools/call %8.1f us  bare round trip %8.1f us  ratio %.2f\n", size, *call,
+                  *bare, *call / *bare);
+    }
+  });
 }

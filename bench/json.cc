@@ -7,8 +7,10 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
+#include <type_traits>
+
+#include "bench/timing_reporter.h"
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
@@ -19,15 +21,27 @@ using korvela::platform::json::parse;
 using korvela::platform::json::write_compact;
 
 // Rows of a table window as the gateway answers them.
+// Appends each piece in turn; numbers in decimal.
+void append_all(std::string&) {}
+template <class First, class... Rest>
+void append_all(std::string& out, const First& first, const Rest&... rest) {
+  if constexpr (std::is_integral_v<First>) {
+    out += std::to_string(first);
+  } else {
+    out += first;
+  }
+  append_all(out, rest...);
+}
+
+// Rows of a table window as the gateway answers them.
 std::string answer_document(std::size_t target) {
   std::string out = R"({"table_id":"tbl_01","total_rows":100000,"rows":[)";
   for (int i = 0; out.size() < target; ++i) {
     if (i) out += ',';
-    out += R"({"id":"row_)" + std::to_string(i) + R"(","cells":{"name":"Person )" + std::to_string(i) +
-           R"(","email":"person)" + std::to_string(i) + R"(@example.com","score":)" + std::to_string(i % 97) +
-           "." + std::to_string(i % 10) + R"(,"verified":)" + (i % 3 ? "true" : "false") +
-           R"(,"company":{"domain":"example.org","size":)" + std::to_string(10 + i) +
-           R"(},"tags":["lead","q)" + std::to_string(i % 4) + R"("],"note":"caf\u00e9 \"quoted\"\n line"}})";
+    append_all(out, R"({"id":"row_)", i, R"(","cells":{"name":"Person )", i, R"(","email":"person)", i,
+               R"(@example.com","score":)", i % 97, ".", i % 10, R"(,"verified":)", i % 3 ? "true" : "false",
+               R"(,"company":{"domain":"example.org","size":)", 10 + i, R"(},"tags":["lead","q)", i % 4,
+               R"("],"note":"caf\u00e9 \"quoted\"\n line"}})");
   }
   out += "]}";
   return out;
@@ -42,14 +56,14 @@ std::string declaration_document(std::size_t target) {
       R"("resend":"until_received","methods":[)";
   for (int i = 0; out.size() < target; ++i) {
     if (i) out += ',';
-    out += R"({"id":"method_)" + std::to_string(i) +
-           R"(","label":"Find a work email","description":"Finds the work email of a person from a name and a company domain.",)"
-           R"("kind":"row_enrich","verb":"POST","path":"/v1/find","inputs":[)"
-           R"({"key":"first_name","type":"string","description":"Given name","required":true,"example":"Ada"},)"
-           R"({"key":"domain","type":"domain","description":"Company domain","required":true,"example":"example.com"}],)"
-           R"("fields":[{"input":"first_name","in":"body","kind":"text"},{"input":"domain","in":"body","kind":"text"}],)"
-           R"("outputs":[{"to":"email","from":"/email","kind":"text"},{"to":"score","from":"/score","kind":"number"}],)"
-           R"("result":"email"})";
+    append_all(out, R"({"id":"method_)", i,
+               R"(","label":"Find a work email","description":"Finds the work email of a person from a name and a company domain.",)"
+               R"("kind":"row_enrich","verb":"POST","path":"/v1/find","inputs":[)"
+               R"({"key":"first_name","type":"string","description":"Given name","required":true,"example":"Ada"},)"
+               R"({"key":"domain","type":"domain","description":"Company domain","required":true,"example":"example.com"}],)"
+               R"("fields":[{"input":"first_name","in":"body","kind":"text"},{"input":"domain","in":"body","kind":"text"}],)"
+               R"("outputs":[{"to":"email","from":"/email","kind":"text"},{"to":"score","from":"/score","kind":"number"}],)"
+               R"("result":"email"})");
   }
   out += R"(],"results":{"email":{"capability":"email_finder","rules":[{"at":"/email","test":"filled","class":"found","billable":true}],"source":"/email"}}})";
   return out;
@@ -108,39 +122,22 @@ BENCHMARK(RapidJsonParse)->Arg(0)->Arg(1);
 BENCHMARK(OursWrite)->Arg(0)->Arg(1);
 BENCHMARK(RapidJsonWrite)->Arg(0)->Arg(1);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratios() const {
-    const char* documents[] = {"answer 250 KB", "declaration 50 KB"};
-    for (const char* op : {"Parse", "Write"}) {
-      for (int d = 0; d < 2; ++d) {
-        std::string arg = "/" + std::to_string(d);
-        auto ours = times_.find(std::string("Ours") + op + arg);
-        auto theirs = times_.find(std::string("RapidJson") + op + arg);
-        if (ours == times_.end() || theirs == times_.end()) continue;
-        std::printf("%s %-18s ours %10.1f us  rapidjson %10.1f us  ratio %.2f\n", op, documents[d],
-                    ours->second / 1e3, theirs->second / 1e3, ours->second / theirs->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
+  return korvela::bench::run_and_compare(argc, argv, [](const korvela::bench::TimingReporter& times) {
+    const char* documents[] = {"answer 250 KB", "declaration 50 KB"};
+    for (const char* op : {"Parse", "Write"}) {
+      for (int d = 0; d < 2; ++d) {
+        std::string ours_name = "Ours", theirs_name = "RapidJson";
+        append_all(ours_name, op, "/", d);
+        append_all(theirs_name, op, "/", d);
+        auto ours = times.time_of(ours_name);
+        auto theirs = times.time_of(theirs_name);
+        if (!ours || !theirs) continue;
+        std::printf("%s %-18s ours %10.1f us  rapidjson %10.1f us  ratio %.2f\n", op, documents[d], *ours / 1e3,
+                    *theirs / 1e3, *ours / *theirs);
+      }
+    }
+  });
 }

@@ -34,4 +34,14 @@ void ProfileFile::rewrite(std::string_view contents) const {
   file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
+AgentConnectionProfile profile_at(std::string url, std::string token, std::string session) {
+  AgentConnectionProfile profile;
+  profile.gateway_url = std::move(url);
+  profile.bearer_token = SecretString(token);
+  profile.workspace_id = "ws";
+  profile.session_id = std::move(session);
+  profile.expires_at_unix_seconds = kFarFuture;
+  return profile;
+}
+
 }  // namespace korvela::agent::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "korvela-agent-mcp/src/lib/profile.h"
 #include "platform/testing/temporary_folder.h"
 
 namespace korvela::agent::testing {
@@ -22,6 +23,10 @@ struct ProfileFields {
 
   std::string to_json() const;
 };
+
+// A profile in memory for a gateway at this address, as start-up would leave it.
+AgentConnectionProfile profile_at(std::string url, std::string token = "token-1",
+                                  std::string session = "session-1");
 
 class ProfileFile {
  public:

@@ -18,22 +18,13 @@ namespace json = platform::json;
 using namespace std::chrono_literals;
 using testing::FakeClock;
 using testing::FakeGateway;
+using testing::profile_at;
 using testing::Reply;
 using Pauses = std::vector<std::chrono::milliseconds>;
 
 constexpr std::string_view kCallPath = "/v1/agent-tools/call";
 constexpr std::string_view kApprovalRequired = R"({"error":"approval_required"})";
 constexpr std::string_view kCancelled = R"({"error":"approval_cancelled"})";
-
-AgentConnectionProfile profile_at(std::string url) {
-  AgentConnectionProfile profile;
-  profile.gateway_url = std::move(url);
-  profile.bearer_token = SecretString("token-1");
-  profile.workspace_id = "ws";
-  profile.session_id = "session-1";
-  profile.expires_at_unix_seconds = testing::kFarFuture;
-  return profile;
-}
 
 json::Value call_body(std::string_view name) {
   json::Object body;

@@ -11,6 +11,7 @@
 #include "korvela-agent-mcp/src/lib/serve.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/printers.h"
+#include "korvela-agent-mcp/tests/test_json.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 
@@ -20,12 +21,6 @@ namespace {
 namespace json = platform::json;
 using testing::FakeGateway;
 using testing::Reply;
-
-json::Value parse(std::string_view text) {
-  auto value = json::parse(text);
-  EXPECT_TRUE(value) << text;
-  return value ? std::move(*value) : json::Value();
-}
 
 TEST(Instructions, AreTheFixedTwelveLines) {
   const std::string_view text = instructions_text();

@@ -11,6 +11,7 @@
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/printers.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
+#include "korvela-agent-mcp/tests/test_json.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 #include "platform/testing/reserved_port.h"
@@ -22,26 +23,10 @@ namespace json = platform::json;
 using namespace std::chrono_literals;
 using testing::FakeClock;
 using testing::FakeGateway;
+using testing::profile_at;
 using testing::ProfileFields;
 using testing::ProfileFile;
 using testing::Reply;
-
-json::Value parse(std::string_view text) {
-  auto value = json::parse(text);
-  EXPECT_TRUE(value) << text;
-  return value ? std::move(*value) : json::Value();
-}
-
-AgentConnectionProfile profile_at(std::string url, std::string token = "token-1",
-                                  std::string session = "session-1") {
-  AgentConnectionProfile profile;
-  profile.gateway_url = std::move(url);
-  profile.bearer_token = SecretString(token);
-  profile.workspace_id = "ws";
-  profile.session_id = std::move(session);
-  profile.expires_at_unix_seconds = testing::kFarFuture;
-  return profile;
-}
 
 // A port on which nothing listens, for as long as the test runs.
 const platform::testing::ReservedPort& closed_port() {

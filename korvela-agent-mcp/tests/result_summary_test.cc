@@ -1,4 +1,5 @@
 #include "korvela-agent-mcp/src/lib/result_summary.h"
+#include "korvela-agent-mcp/tests/test_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 
 namespace korvela::agent {
 namespace {
-
-json::Value parsed(std::string_view text) {
-  auto value = json::parse(text);
-  EXPECT_TRUE(value.ok()) << text;
-  return value.ok() ? std::move(value).value() : json::Value();
-}
 
 TEST(ResultSummary, DescribesEachShapeWithItsDefaults) {
   struct Case {
@@ -108,7 +103,7 @@ TEST(ResultSummary, DescribesEachShapeWithItsDefaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    EXPECT_EQ(summarize_result(parsed(c.body)), c.summary);
+    EXPECT_EQ(summarize_result(parse(c.body)), c.summary);
   }
 }
 
@@ -133,19 +128,19 @@ TEST(ResultSummary, CutsLongFormulaRowsAfter160Characters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.size());
-    json::Value body = parsed(R"({"expression":"E","rows":[{"label":"L","value":)" + c.value + "}]}");
+    json::Value body = parse(R"({"expression":"E","rows":[{"label":"L","value":)" + c.value + "}]}");
     EXPECT_EQ(summarize_result(body), "Formula E:\nL: " + c.shown);
   }
-  json::Value error_row = parsed(R"({"expression":"E","rows":[{"error":)" + json::write_string(repeat("y", 200)) + "}]}");
+  json::Value error_row = parse(R"({"expression":"E","rows":[{"error":)" + json::write_string(repeat("y", 200)) + "}]}");
   EXPECT_EQ(summarize_result(error_row), "Formula E:\n?: error: \"" + repeat("y", 152) + "\u2026");
 }
 
 TEST(ResultSummary, ElementNamesSkipElementsWithoutAStringName) {
-  json::Value elements = parsed(R"([{"name":"a"},{"name":1},"name",{"id":"b"},{"name":""},{"name":"c"}])");
+  json::Value elements = parse(R"([{"name":"a"},{"name":1},"name",{"id":"b"},{"name":""},{"name":"c"}])");
   std::vector<std::string_view> names = join_element_names(*elements.if_array());
   EXPECT_EQ(names, (std::vector<std::string_view>{"a", "", "c"}));
-  EXPECT_EQ(element_name(parsed(R"({"name":"z"})")), "z");
-  EXPECT_EQ(element_name(parsed("null")), std::nullopt);
+  EXPECT_EQ(element_name(parse(R"({"name":"z"})")), "z");
+  EXPECT_EQ(element_name(parse("null")), std::nullopt);
 }
 
 }  // namespace

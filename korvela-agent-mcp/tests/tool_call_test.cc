@@ -10,6 +10,7 @@
 #include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
+#include "korvela-agent-mcp/tests/test_json.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 
@@ -19,23 +20,8 @@ namespace {
 namespace json = platform::json;
 using testing::FakeClock;
 using testing::FakeGateway;
+using testing::profile_at;
 using testing::Reply;
-
-AgentConnectionProfile profile_at(std::string url) {
-  AgentConnectionProfile profile;
-  profile.gateway_url = std::move(url);
-  profile.bearer_token = SecretString("token-1");
-  profile.workspace_id = "ws";
-  profile.session_id = "session-1";
-  profile.expires_at_unix_seconds = testing::kFarFuture;
-  return profile;
-}
-
-json::Value parse(std::string_view text) {
-  auto value = json::parse(text);
-  EXPECT_TRUE(value) << text;
-  return value ? std::move(*value) : json::Value();
-}
 
 TEST(CallTool, RefusesRequestsWithoutParamsOrToolName) {
   struct Case {
