@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/text/hex.h"
 #include "platform/text/utf8.h"
 
 namespace korvela::platform::json {
@@ -20,13 +21,6 @@ constexpr auto kStringStop = [] {
 
 bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -131,7 +125,7 @@ Status<ReadError> Reader::read_hex_escape(std::string& out) {
     unit = 0;
     for (int i = 0; i < 4; ++i) {
       if (pos_ >= text_.size()) return fail(error_here(message::kEofString));
-      int h = hex_value(text_[pos_]);
+      int h = text::hex_digit_value(text_[pos_]);
       if (h < 0) return fail(error_here(message::kInvalidEscape));
       unit = unit * 16 + static_cast<std::uint32_t>(h);
       ++pos_;

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "platform/text/decimal.h"
+#include "platform/text/hex.h"
 #include "platform/url/domain_to_ascii.h"
 
 namespace korvela::platform::url {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::vector<std::string_view> split_on_dots(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -49,7 +43,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
   }
   std::uint64_t value = 0;
   for (char c : text) {
-    int digit = hex_value(c);
+    int digit = text::hex_digit_value(c);
     if (digit < 0 || static_cast<unsigned>(digit) >= radix) return std::nullopt;
     value = value * radix + static_cast<unsigned>(digit);
     if (value > kBeyondIpv4) value = kBeyondIpv4;
@@ -119,8 +113,8 @@ Result<Host, UrlError> parse_ipv6(std::string_view text) {
     }
     unsigned value = 0;
     std::size_t length = 0;
-    while (length < 4 && hex_value(at(i)) >= 0) {
-      value = value * 16 + static_cast<unsigned>(hex_value(at(i)));
+    while (length < 4 && text::hex_digit_value(at(i)) >= 0) {
+      value = value * 16 + static_cast<unsigned>(text::hex_digit_value(at(i)));
       ++i;
       ++length;
     }
@@ -172,9 +166,9 @@ std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && text::hex_digit_value(text[i + 1]) >= 0 &&
+        text::hex_digit_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(text::hex_digit_value(text[i + 1]) * 16 + text::hex_digit_value(text[i + 2]));
       i += 2;
     } else {
       out += text[i];
