@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "declaration-model/read_error.h"
@@ -22,9 +23,9 @@ inline platform::json::Value parse_json(std::string_view text) {
 
 template <class T>
 struct ReadCase {
-  std::string_view json;
-  std::optional<T> value{};    // the value read, or
-  std::string_view message{};  // the failure's message
+  std::string json;
+  std::optional<T> value{};  // the value read, or
+  std::string message{};     // the failure's message
 };
 
 template <class T, class Read>
