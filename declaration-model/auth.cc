@@ -28,6 +28,23 @@ bool digits_at_most(std::string_view digits, std::string_view bound) {
   return digits <= bound;
 }
 
+// How a number is described inside a placement, whose members are buffered before
+// the variant is known: "integer `7`", "integer `{n}` as u128" (or i128) up to 128
+// bits, "floating point `1.5`" for a fraction written in its shortest form. None
+// for any other number text, which such a placement cannot hold as a number.
+std::optional<std::string> describe_tagged_number(const json::Number& number) {
+  if (number.is_integer()) return "integer `" + number.compact() + "`";
+  const std::string written = number.written();
+  if (written.find_first_of(".eE") == std::string::npos) {
+    const bool negative = written.starts_with('-');
+    const std::string_view digits = std::string_view(written).substr(negative ? 1 : 0);
+    if (!digits_at_most(digits, negative ? kI128MinMagnitude : kU128Max)) return std::nullopt;
+    return "integer `" + written + "` as " + (negative ? "i128" : "u128");
+  }
+  if (platform::text::shortest_plain_decimal(number.as_double()) != written) return std::nullopt;
+  return "floating point `" + written + "`";
+}
+
 std::string describe_in_content(const json::Value& value) {
   if (const json::Number* number = value.if_number()) {
     // A number the placement cannot hold as one is held as an object.
@@ -140,19 +157,6 @@ constexpr Variant<Auth> kAuthVariants[] = {
 };
 
 }  // namespace
-
-std::optional<std::string> describe_tagged_number(const json::Number& number) {
-  if (number.is_integer()) return "integer `" + number.compact() + "`";
-  const std::string written = number.written();
-  if (written.find_first_of(".eE") == std::string::npos) {
-    const bool negative = written.starts_with('-');
-    const std::string_view digits = std::string_view(written).substr(negative ? 1 : 0);
-    if (!digits_at_most(digits, negative ? kI128MinMagnitude : kU128Max)) return std::nullopt;
-    return "integer `" + written + "` as " + (negative ? "i128" : "u128");
-  }
-  if (platform::text::shortest_plain_decimal(number.as_double()) != written) return std::nullopt;
-  return "floating point `" + written + "`";
-}
 
 ReadResult<PlacementFile> read_placement_file(json::Value&& value) {
   if (json::Object* object = value.if_object()) return read_tagged_object(std::move(*object));

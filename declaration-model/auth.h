@@ -44,10 +44,4 @@ ReadResult<Auth> read_auth_variant(std::string_view name, std::optional<platform
 
 ReadResult<PlacementFile> read_placement_file(platform::json::Value&& value);
 
-// How a number is described inside a placement, whose members are buffered before
-// the variant is known: "integer `7`", "integer `{n}` as u128" (or i128) up to 128
-// bits, "floating point `1.5`" for a fraction written in its shortest form. None
-// for any other number text, which such a placement cannot hold as a number.
-std::optional<std::string> describe_tagged_number(const platform::json::Number& number);
-
 }  // namespace korvela::model
