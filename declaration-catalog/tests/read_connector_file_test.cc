@@ -206,6 +206,11 @@ TEST(ReadConnectorFile, ReportsTheDeclarationPartsOwnFaultsAtTheTop) {
        "unknown variant `Official`, expected one of `community`, `vendor_verified`, `official`"},
       {"before catalog", edited({{"/tier", "1"}, {"/timeout_ms", "0"}}), "/",
        "invalid type: number, expected string or map"},
+      // Moving `name` out puts the last member in its place, ahead of the other.
+      {"swap-removal order", edited({{"/first_unknown", "1"}, {"/last_unknown", "1"}}), "/",
+       "unknown field `last_unknown`, expected one of `$schema`, `format`, `provider`, `version`, `tier`, "
+       "`base_url`, `auth`, `resend`, `note`, `draft`, `outputs`, `miss`, `errors`, `pages`, `methods`, "
+       "`tombstones`, `headers`, `test`"},
   };
   expect_faults(cases);
 }
@@ -299,6 +304,8 @@ TEST(ReadCatalogPart, ChecksLimitsAndNamedResults) {
        "a 3xx, 4xx or 5xx status"},
       {"result reader", edited({{"/results/person/name", R"("x")"}}), "/results/person",
        "unknown field `name`, expected one of `capability`, `fields`, `rules`, `settled`, `source`"},
+      {"key kept unescaped", edited({{"/results/a~b", R"({"capability": "record", "rules": [], "source": "s"})"}}),
+       "/results/a~b/rules", "at least one rule"},
       {"key order decides",
        edited({{"/results/b", R"({"capability": "record", "rules": [], "source": "s"})"},
                {"/results/a", R"({"capability": "record", "rules": [], "source": "s"})"}}),
