@@ -4,8 +4,7 @@
 // error answers, pagination, method declarations, outputs, declared inputs, list
 // objects, removed methods, rate limits and JSON pointers.
 //
-// The rules of these checks are not written yet; until then each check below
-// takes its section as it stands and lets it pass.
+// Each check here hands its section to the rules in checks/.
 
 #include <cstdint>
 #include <optional>

@@ -82,6 +82,8 @@ constexpr std::string_view kKeySecretConnection = R"([
   {"name": "client_secret", "label": "Client secret", "kind": "secret", "required": true, "help": "h"}])";
 
 constexpr std::string_view kFieldsAuth = R"({"fields": [{"field": "api_key", "in": "body", "name": "api_key"}]})";
+constexpr std::string_view kFieldsConnection =
+    R"([{"name": "api_key", "label": "API key", "kind": "secret", "required": true, "help": "h"}])";
 
 std::string shown(const ConnectorFileError& e) { return e.at + " : " + e.message; }
 
@@ -286,7 +288,8 @@ TEST(ReadCatalogPart, ChecksProviderCredentialAndConnection) {
       {"fields auth, no credential", edited({{"/auth", kFieldsAuth}}), "/auth", fields_auth},
       {"fields auth, api key", edited({{"/credential", R"("api_key")"}, {"/auth", kFieldsAuth}}), "/auth",
        fields_auth},
-      {"header auth, fields credential", edited({{"/credential", R"("fields")"}}), "/auth", fields_auth},
+      {"header auth, fields credential", edited({{"/credential", R"("fields")"}, {"/connection", kFieldsConnection}}),
+       "/auth", fields_auth},
       {"auth reader", edited({{"/auth", R"({"cookie": {}})"}}), "/auth",
        "unknown variant `cookie`, expected one of `header`, `query`, `fields`"},
   };
@@ -389,17 +392,20 @@ TEST(ReadCatalogPart, AFieldsProviderPlacesItsConnectionFields) {
   auto read = read_connector_file(edited({
       {"/credential", R"("fields")"},
       {"/connection", R"([{"name": "api_key", "label": "API key", "kind": "secret", "required": true, "help": "h"},
-                          {"name": "email", "label": "Account email", "kind": "secret", "required": true, "help": "h"}])"},
-      {"/auth", R"({"fields": [{"field": "api_key", "in": "body", "name": "key"},
+                          {"name": "email", "label": "Account email", "kind": "secret", "required": true, "help": "h"},
+                          {"name": "user", "label": "User", "kind": "text", "required": true, "help": "h"},
+                          {"name": "password", "label": "Password", "kind": "secret", "required": true, "help": "h"}])"},
+      {"/auth", R"({"fields": [{"field": "api_key", "in": "query", "name": "key"},
                               ["header", "email", "X-Email", "mail "],
-                              {"in": "basic", "username": "email", "password": "api_key"}]})"},
+                              {"in": "basic", "username": "user", "password": "password"}]})"},
+      {"/test", R"({"verb": "POST", "path": "/check"})"},
   }));
   ASSERT_TRUE(read.ok()) << shown(read.error());
   EXPECT_EQ(read->catalog.credential, credential_code::kFields);
   ProviderAuth expected{ProviderAuth::Fields{"sample_2",
-                                             {{AuthPlacement::Kind::body, "api_key", "key", ""},
+                                             {{AuthPlacement::Kind::query, "api_key", "key", ""},
                                               {AuthPlacement::Kind::header, "email", "X-Email", "mail "},
-                                              {AuthPlacement::Kind::basic, "email", "api_key", ""}}}};
+                                              {AuthPlacement::Kind::basic, "user", "password", ""}}}};
   for (const IntegrationMethod& method : read->catalog.methods) EXPECT_EQ(method.auth, expected);
 }
 
