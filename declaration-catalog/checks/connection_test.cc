@@ -8,7 +8,7 @@
 #include "declaration-catalog/checks/methods.h"
 #include "declaration-catalog/checks/placements.h"
 #include "declaration-catalog/checks/reading.h"
-#include "declaration-model/connection_test_file.h"
+#include "declaration-catalog/section_readers.h"
 
 namespace korvela::catalog::checks {
 namespace {
@@ -38,7 +38,7 @@ Checked<std::optional<ConnectionTest>> check_connection_test(std::optional<platf
     return std::optional<ConnectionTest>();
   }
   if (!fields_credential) return fail_at(kTest, message::kTestOnlyForFields);
-  auto file = read_at(model::read_connection_test_file(std::move(*test)), kTest);
+  auto file = read_connection_test_file_at(std::move(*test), kTest);
   if (!file) return platform::fail(std::move(file).error());
   if (entry.methods.empty()) return fail_at("/methods", message::kTestNeedsMethod);
   if (!is_plain_path(file->path)) return fail_at(kTestPath, file_message::kPathShape);
