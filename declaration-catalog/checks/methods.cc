@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::string_view kUnmetDefault = "inputs";
 
-bool has_body(model::Verb verb) {
-  return verb == model::Verb::post || verb == model::Verb::put || verb == model::Verb::patch;
-}
-
 std::string braced(std::string_view name) {
   std::string out = "{";
   out += name;
@@ -107,6 +103,10 @@ std::vector<std::string_view> path_placeholders(std::string_view path) {
     open = next;
   }
   return names;
+}
+
+bool has_body(model::Verb verb) {
+  return verb == model::Verb::post || verb == model::Verb::put || verb == model::Verb::patch;
 }
 
 bool path_names(std::string_view path, std::string_view name) { return path.find(braced(name)) != std::string_view::npos; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "declaration-catalog/declaration_checks.h"
+#include "declaration-model/enums.h"
 #include "platform/json/value.h"
 
 namespace korvela::catalog::checks {
@@ -15,6 +16,9 @@ namespace korvela::catalog::checks {
 // the text before the first is skipped; a later piece holds the name up to its
 // first "}", and a piece without "}" holds none.
 std::vector<std::string_view> path_placeholders(std::string_view path);
+
+// A POST, PUT or PATCH request has a body; a GET or DELETE request has none.
+bool has_body(model::Verb verb);
 
 // Whether "{name}" occurs somewhere in the path.
 bool path_names(std::string_view path, std::string_view name);

@@ -110,10 +110,6 @@ const std::vector<AuthPlacement>* placements_of(const ProviderAuth& auth) {
   return fields == nullptr ? nullptr : &fields->placements;
 }
 
-bool has_body(model::Verb verb) {
-  return verb == model::Verb::post || verb == model::Verb::put || verb == model::Verb::patch;
-}
-
 bool is_input_key(const std::vector<IntegrationInput>& inputs, std::string_view name) {
   return std::any_of(inputs.begin(), inputs.end(), [name](const IntegrationInput& input) { return input.key == name; });
 }
