@@ -9,8 +9,6 @@
 namespace korvela::catalog {
 namespace {
 
-namespace json = platform::json;
-
 constexpr std::string_view kTokenConnection = R"([
   {"name": "instance_url", "label": "Instance URL", "kind": {"url": []}, "required": true, "help": "h"},
   {"name": "api_token", "label": "API token", "kind": "secret", "required": true, "help": "h"}])";
