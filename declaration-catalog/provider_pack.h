@@ -4,6 +4,7 @@
 // built-in declarations and the program's fixed tables, and installs once. Also
 // the entry list that the integration runtime reads from the installed pack.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>

@@ -304,22 +304,25 @@ constexpr MethodSpec kFindRows{
 constexpr MethodSpec kPeopleSearch{
     "people_search", "People Search", MethodKind::list_import, Verb::post,
     "Find people by title, location and company. Search people with Korvela credits (Cloud workspaces). The "
-    "people filter takes job_title include and exclude lists, job_function, job_level, min_connections, location "
-    "(bare city names only, no state filter; ISO country codes) and education. The company filter takes name, "
-    "industry and keyword include and exclude lists, employee_range bands (1-10, 11-50, 51-200, 201-500, "
-    "501-1000, 1001-5000, 5001-10000, 10001+), numeric employee_count min and max, and the headquarters city and "
-    "country. Give at least one filter. max_results is 1 to 50 per page and not the import total: the import "
-    "follows the cursor from page to page. Each result is one person, and output_paths lists its useful fields. "
-    "No email or phone: add them with Find Work Email and Find Phone."};
+    "people filter takes job_title include and exclude lists (any text, in any language), job_function, "
+    "job_level (C-Team, VP, Director, Manager, Staff, Other), min_connections, location (bare city names only, no "
+    "state filter; ISO country codes) and education. The company filter takes name, industry and keyword "
+    "include and exclude lists, employee_range size bands (1-10, 11-50, 51-200, 201-500, 501-1000, 1001-5000, "
+    "5001-10000, 10001+), numeric employee_count min and max, and the headquarters city and country. Give at "
+    "least one filter. max_results is 1 to 50 per page and not the import total: the import follows the cursor "
+    "from page to page until its row limit. Each result is one person, and output_paths lists its useful "
+    "fields. No email or phone: add them with Find Work Email and Find Phone."};
 
 constexpr MethodSpec kCompanySearch{
     "company_search", "Company Search", MethodKind::list_import, Verb::post,
     "Find companies by industry, size and location. Search companies with Korvela credits (Cloud workspaces). "
     "The company filter takes industry, keywords, name and type include and exclude lists, the headquarters "
-    "city, state and country (ISO codes), employee_range bands (1-10, 11-50, 51-200, 201-500, 501-1000, "
+    "city, state and country (ISO codes), employee_range size bands (1-10, 11-50, 51-200, 201-500, 501-1000, "
     "1001-5000, 5001-10000, 10001+), and numeric min and max for employee_count, revenue, founded_year and "
-    "total_funding. Give at least one filter. max_results is 1 to 50 per page and not the import total. Each "
-    "result is one company, and output_paths lists its useful fields. No people, email or phone."};
+    "total_funding. Use the bands for rough sizes and employee_count for exact bounds. Give at least one "
+    "filter. max_results is 1 to 50 per page and not the import total: the import follows the cursor from page "
+    "to page until its row limit. Each result is one company, and output_paths lists its useful fields. No "
+    "people, email or phone: find the people of these companies with People Search."};
 
 constexpr MethodSpec kFindWorkEmail{"find_work_email", "Find Work Email", MethodKind::row_enrich, Verb::post,
                                     "Find a work email from a LinkedIn profile URL."};

@@ -77,6 +77,15 @@ TEST(LoadConnectorCatalog, ThePackCarriesTheBuiltInTables) {
   EXPECT_EQ(pack.key_aliases.size(), 1u);
   EXPECT_EQ(pack.waterfalls.size(), 3u);
   EXPECT_EQ(pack.step_bindings.size(), 19u);
+
+  // The guides are embedded byte for byte, CRLF line ends included.
+  const std::pair<std::string_view, std::size_t> guides[] = {
+      {"emailbison", 2394}, {"instantly", 1622}, {"smartlead", 1381}};
+  ASSERT_EQ(pack.copy_syntax.size(), std::size(guides));
+  for (std::size_t i = 0; i < std::size(guides); ++i) {
+    EXPECT_EQ(pack.copy_syntax[i].provider, guides[i].first);
+    EXPECT_EQ(pack.copy_syntax[i].guide.size(), guides[i].second) << guides[i].first;
+  }
 }
 
 TEST(LoadConnectorCatalog, ReadersFindEveryEntryByIdAndBuiltInsTakeNoConnection) {
