@@ -11,7 +11,9 @@
 #include "declaration-catalog/builtin_declarations.h"
 #include "declaration-catalog/provider_pack.h"
 #include "korvela-connector-kit/src/integration/load_connector_catalog.h"
+#include "declaration-model/enums.h"
 #include "platform/json/reader.h"
+#include "platform/json/writer.h"
 
 namespace korvela::kit {
 namespace {
@@ -200,6 +202,49 @@ TEST_F(CatalogConsistency, TableMethodsAndTheKeyAliasNameRealMethods) {
     EXPECT_NE(input(*m, alias.new_key), nullptr);
     EXPECT_EQ(input(*m, alias.old_key), nullptr);
   }
+}
+
+TEST_F(CatalogConsistency, TheLastInputPinsOfEveryMethodAreItsCurrentInputs) {
+  if (pack().input_pins.empty()) GTEST_SKIP() << "no input pins text is embedded yet";
+  EXPECT_EQ(pack().input_pins.size(), 118104u);
+  const auto pins = platform::json::parse(pack().input_pins);
+  ASSERT_TRUE(pins);
+  ASSERT_NE(pins->if_object(), nullptr);
+  const auto type_names = model::variant_names<model::InputType>();
+
+  std::set<std::string> expected_keys;
+  for (const ProviderCatalogEntry& entry : pack().entries) {
+    for (const IntegrationMethod& m : entry.methods) {
+      if (entry.id.view() == "custom_http") continue;
+      const std::string key = entry.id.str() + ":" + m.id;
+      SCOPED_TRACE(key);
+      expected_keys.insert(key);
+      const platform::json::Value* versions = pins->get(key);
+      ASSERT_NE(versions, nullptr);
+      ASSERT_NE(versions->if_array(), nullptr);
+      ASSERT_FALSE(versions->if_array()->empty());
+      const platform::json::Value& last = versions->if_array()->back();
+
+      platform::json::Array required;
+      platform::json::Object types;
+      std::vector<const IntegrationInput*> by_key;
+      for (const IntegrationInput& i : m.inputs) {
+        if (i.required) required.emplace_back(i.key);
+        by_key.push_back(&i);
+      }
+      std::sort(by_key.begin(), by_key.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+      for (const IntegrationInput* i : by_key) {
+        types.set(i->key, platform::json::Value(std::string(type_names[static_cast<std::size_t>(i->type)])));
+      }
+      EXPECT_EQ(platform::json::write_compact(*last.get("required")),
+                platform::json::write_compact(platform::json::Value(std::move(required))));
+      EXPECT_EQ(platform::json::write_compact(*last.get("types")),
+                platform::json::write_compact(platform::json::Value(std::move(types))));
+    }
+  }
+  std::set<std::string> keys;
+  for (const auto& member : *pins->if_object()) keys.insert(member.key);
+  EXPECT_EQ(keys, expected_keys);
 }
 
 TEST_F(CatalogConsistency, BuiltInInputsReferToInputsOfTheirMethod) {
