@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "korvela-agent-mcp/src/lib/serve.h"
+#include "korvela-connector-kit/src/integration/load_connector_catalog.h"
 #include "platform/console/console.h"
 
 namespace {
@@ -10,14 +11,20 @@ namespace {
 // The only text the program ever writes to standard error.
 constexpr std::string_view kFailureLine = "korvela-agent-mcp failed\n";
 
+int fail_start() {
+  korvela::platform::console::write_standard_error(kFailureLine);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The built-in catalog must read and check cleanly before anything else is done.
+  if (!korvela::kit::load_connector_catalog()) return fail_start();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   korvela::platform::console::StandardStreams streams;
   if (auto served = korvela::agent::serve(arguments, streams.input(), streams.output()); !served) {
-    korvela::platform::console::write_standard_error(kFailureLine);
-    return 1;
+    return fail_start();
   }
   return 0;
 }

@@ -149,6 +149,29 @@ TEST(ServerStartUp, EveryFailureEndsWithTheFailureLineBeforeReading) {
   }
 }
 
+// The server built over a catalog with one broken declaration: start-up stops
+// before the command line, the profile or the gateway are looked at.
+TEST_F(ServerTest, ABrokenBuiltInDeclarationStopsTheStartUp) {
+  const std::vector<std::string> command_lines[] = {
+      {"--profile", profile_.path()},
+      {"--profile", profile_.path(), "--flat-tool-names"},
+      {},
+  };
+  for (const auto& arguments : command_lines) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    auto run = platform::testing::run_child(KORVELA_AGENT_MCP_BROKEN_CATALOG_BINARY, arguments,
+                                            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\"}\n", 20s);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->timed_out);
+    EXPECT_EQ(run->exit_status, 1);
+    EXPECT_EQ(run->out, "");
+    EXPECT_EQ(run->err, kFailureLine);
+  }
+  EXPECT_EQ(gateway_.request_count(), 0u);
+  // The shipped server starts with the same command line and profile.
+  EXPECT_EQ(serve("{\"id\":1,\"method\":\"x\"}\n").status, 0);
+}
+
 std::string error_line(std::string_view id, std::string_view code, std::string_view message) {
   return "{\"jsonrpc\":\"2.0\",\"id\":" + std::string(id) + ",\"error\":{\"code\":" +
          std::string(code) + ",\"message\":\"" + std::string(message) + "\"}}\n";
