@@ -47,7 +47,6 @@ constexpr std::string_view kTimeoutRange = "from 1 to 300000";
 constexpr std::string_view kNoRule = "at least one rule";
 constexpr std::string_view kSettledStatus = "a 3xx, 4xx or 5xx status";
 constexpr std::string_view kMissingId = "missing field `id`";
-constexpr std::string_view kBadPath = "a path starts with `/` and has no query or fragment";
 constexpr std::string_view kNotArrayText = "the exact JSON text of an array";
 constexpr std::string_view kNotObjectText = "the exact JSON text of an object";
 
@@ -288,7 +287,7 @@ Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw
     method.result = named->second;
   }
   if (file.path.empty() || file.path[0] != '/' || has_query_or_fragment(file.path)) {
-    return fail(error_at(child_pointer(at, "path"), kBadPath));
+    return fail(error_at(child_pointer(at, "path"), file_message::kPathShape));
   }
   auto result_path = check_result_path(std::move(file.result_path), at);
   if (!result_path) return fail(std::move(result_path).error());

@@ -188,15 +188,18 @@ struct ProviderCatalogEntry {
 struct PageSize {
   std::string input;
   std::uint64_t size = 0;
+  friend bool operator==(const PageSize&, const PageSize&) = default;
 };
 struct Cursor {
   std::string input;
   std::string next;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 struct Page {
   std::string input;
   std::string current;
   std::uint64_t size = 0;
+  friend bool operator==(const Page&, const Page&) = default;
 };
 
 // One listable object of the catalog. Its provider is the entry's own id text.
@@ -213,6 +216,7 @@ struct IntegrationObject {
   std::vector<std::pair<std::string, std::string>> params;  // (input, from)
   std::vector<std::pair<std::string, std::string>> fixed;   // (input, value)
   bool property = false;
+  friend bool operator==(const IntegrationObject&, const IntegrationObject&) = default;
 };
 
 }  // namespace korvela::catalog

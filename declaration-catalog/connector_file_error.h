@@ -30,6 +30,8 @@ inline constexpr std::string_view kChoiceNeedsValue = "a choice needs at least o
 inline constexpr std::string_view kStartsAtOne = "starts at 1";
 inline constexpr std::string_view kPageWithoutCursor =
     "a page of at least one item, and no cursor beside it";
+// A method's path and a connection test's path alike.
+inline constexpr std::string_view kPathShape = "a path starts with `/` and has no query or fragment";
 }  // namespace file_message
 
 }  // namespace korvela::catalog

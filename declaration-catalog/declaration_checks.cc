@@ -1,103 +1,71 @@
 #include "declaration-catalog/declaration_checks.h"
 
-#include "declaration-catalog/catalog_part.h"
+#include <utility>
+
+#include "declaration-catalog/checks/errors.h"
+#include "declaration-catalog/checks/inputs.h"
+#include "declaration-catalog/checks/methods.h"
+#include "declaration-catalog/checks/objects.h"
+#include "declaration-catalog/checks/outputs.h"
+#include "declaration-catalog/checks/pages.h"
+#include "declaration-catalog/checks/pointers.h"
+#include "declaration-catalog/checks/tombstones.h"
 
 namespace korvela::catalog {
 
 namespace json = platform::json;
 
-// Every check here lets its section pass: the rules of each section, and the
-// reading of the sections that are still raw JSON, are not written yet. Until
-// then the records carry what can be taken over without a rule.
+// The rules of each section live in checks/, one file a section.
 
-Checked<std::string> check_json_pointer(std::string text, std::string_view) { return text; }
-
-Checked<std::vector<std::string>> check_pointer_list(std::vector<std::string> texts, std::string_view) {
-  return texts;
+Checked<std::string> check_json_pointer(std::string text, std::string_view at) {
+  return checks::check_json_pointer(std::move(text), at);
 }
 
-Checked<model::RateFile> check_rate(model::RateFile rate, std::string_view) { return rate; }
-
-Checked<Match> check_match(json::Value, std::string_view) { return Match{}; }
-
-Checked<DeclaredError> check_error_entry(json::Value, std::string_view) { return DeclaredError{}; }
-
-Checked<std::optional<DeclaredPages>> check_pages(std::optional<json::Value>,
-                                                  const std::vector<IntegrationMethod>&) {
-  return std::optional<DeclaredPages>();
+Checked<std::vector<std::string>> check_pointer_list(std::vector<std::string> texts, std::string_view at) {
+  return checks::check_pointer_list(std::move(texts), at);
 }
 
-namespace {
-
-IntegrationInput take_input(model::InputFile file) {
-  IntegrationInput input;
-  input.key = std::move(file.key);
-  input.type = file.type;
-  input.description = std::move(file.description);
-  input.label = std::move(file.label);
-  input.format = std::move(file.format);
-  input.choices = std::move(file.choices);
-  if (file.example) input.example = compact_json_text(*file.example);
-  if (file.default_) input.default_value = compact_json_text(*file.default_);
-  input.required = file.required;
-  input.accepts_template = file.type == model::InputType::template_;
-  if (file.accepts) {
-    input.accepts_field = *file.accepts != model::AcceptsFile::value_only;
-    input.accepts_template = *file.accepts == model::AcceptsFile::template_;
-  }
-  if (file.row_value) {
-    input.source.form = InputSource::RowValue{};
-  } else if (file.object) {
-    input.source.form = InputSource::Object{std::move(*file.object), std::move(file.depends_on)};
-  }
-  input.properties_from = std::move(file.properties_from);
-  for (model::InputFile& child : file.children) input.children.push_back(take_input(std::move(child)));
-  return input;
+Checked<model::RateFile> check_rate(model::RateFile rate, std::string_view at) {
+  return checks::check_rate(std::move(rate), at);
 }
 
-}  // namespace
+Checked<Match> check_match(json::Value value, std::string_view at) {
+  return checks::check_match(std::move(value), at);
+}
+
+Checked<DeclaredError> check_error_entry(json::Value value, std::string_view at) {
+  return checks::check_error_entry(std::move(value), at);
+}
+
+Checked<std::optional<DeclaredPages>> check_pages(std::optional<json::Value> pages,
+                                                  const std::vector<IntegrationMethod>& methods) {
+  return checks::check_pages(std::move(pages), methods);
+}
 
 Checked<std::vector<IntegrationInput>> check_declared_inputs(std::vector<model::InputFile> inputs,
-                                                             std::string_view,
-                                                             const std::vector<std::string>&) {
-  std::vector<IntegrationInput> out;
-  for (model::InputFile& input : inputs) out.push_back(take_input(std::move(input)));
-  return out;
+                                                             std::string_view at,
+                                                             const std::vector<std::string>& object_names) {
+  return checks::check_declared_inputs(std::move(inputs), at, object_names);
 }
 
-Checked<MethodDeclaration> check_method_declaration(json::Value method, std::string_view,
-                                                    const std::vector<IntegrationMethod>&) {
-  MethodDeclaration declaration;
-  if (const json::Value* id = method.get("id"); id != nullptr && id->is_string()) declaration.id = *id->if_string();
-  declaration.unmet = "inputs";
-  return declaration;
+Checked<MethodDeclaration> check_method_declaration(json::Value method, std::string_view at,
+                                                    const std::vector<IntegrationMethod>& methods) {
+  return checks::check_method_declaration(std::move(method), at, methods);
 }
 
-Checked<std::vector<DeclaredOutput>> check_outputs(std::vector<json::Value>, std::string_view) {
-  return std::vector<DeclaredOutput>();
+Checked<std::vector<DeclaredOutput>> check_outputs(std::vector<json::Value> outputs, std::string_view at) {
+  return checks::check_outputs(std::move(outputs), at);
 }
 
-Checked<IntegrationObject> check_object(model::ObjectFile object, std::string_view, const SharedText& provider,
-                                        const std::vector<IntegrationMethod>&, const QueryInputs&,
-                                        const QueryInputs&) {
-  IntegrationObject checked;
-  checked.provider = provider;
-  checked.name = std::move(object.name);
-  checked.read = std::move(object.read);
-  checked.items = std::move(object.items);
-  checked.id = std::move(object.id);
-  checked.label = std::move(object.label);
-  if (object.page_size) checked.page_size = PageSize{std::move(object.page_size->input), object.page_size->size};
-  if (object.cursor) checked.cursor = Cursor{std::move(object.cursor->input), std::move(object.cursor->next)};
-  if (object.page) checked.page = Page{std::move(object.page->input), std::move(object.page->current), object.page->size};
-  for (model::ParamFile& param : object.params) checked.params.emplace_back(std::move(param.input), std::move(param.from));
-  for (model::FixedFile& fixed : object.fixed) checked.fixed.emplace_back(std::move(fixed.input), std::move(fixed.value));
-  checked.property = object.property;
-  return checked;
+Checked<IntegrationObject> check_object(model::ObjectFile object, std::string_view at, const SharedText& provider,
+                                        const std::vector<IntegrationMethod>& methods, const QueryInputs& query_inputs,
+                                        const QueryInputs& numeric_query_inputs) {
+  return checks::check_object(std::move(object), at, provider, methods, query_inputs, numeric_query_inputs);
 }
 
-Checked<Tombstone> check_tombstone(json::Value, std::string_view, const ProviderCatalogEntry&, std::uint32_t) {
-  return Tombstone{};
+Checked<Tombstone> check_tombstone(json::Value value, std::string_view at, const ProviderCatalogEntry& entry,
+                                   std::uint32_t version) {
+  return checks::check_tombstone(std::move(value), at, entry, version);
 }
 
 }  // namespace korvela::catalog

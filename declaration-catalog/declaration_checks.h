@@ -4,8 +4,7 @@
 // error answers, pagination, method declarations, outputs, declared inputs, list
 // objects, removed methods, rate limits and JSON pointers.
 //
-// The rules of these checks are not written yet; until then each check below
-// takes its section as it stands and lets it pass.
+// Each check here hands its section to the rules in checks/.
 
 #include <cstdint>
 #include <optional>
@@ -44,25 +43,42 @@ struct DeclaredPages {
 
 // How a request field's value is formed; numbered in its own order (list last).
 struct RequestFieldKind {
-  struct Text {};
-  struct Integer {};
-  struct Number {};
-  struct Bool {};
-  struct Id {};
+  struct Text {
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  struct Integer {
+    friend bool operator==(const Integer&, const Integer&) = default;
+  };
+  struct Number {
+    friend bool operator==(const Number&, const Number&) = default;
+  };
+  struct Bool {
+    friend bool operator==(const Bool&, const Bool&) = default;
+  };
+  struct Id {
+    friend bool operator==(const Id&, const Id&) = default;
+  };
   struct Fixed {
     std::string text;
+    friend bool operator==(const Fixed&, const Fixed&) = default;
   };
   struct Choice {
     std::vector<std::string> choices;
+    friend bool operator==(const Choice&, const Choice&) = default;
   };
   struct Flag {
     std::string text;
+    friend bool operator==(const Flag&, const Flag&) = default;
   };
   struct BoolOr {
     bool value = false;
+    friend bool operator==(const BoolOr&, const BoolOr&) = default;
   };
-  struct List {};
+  struct List {
+    friend bool operator==(const List&, const List&) = default;
+  };
   std::variant<Text, Integer, Number, Bool, Id, Fixed, Choice, Flag, BoolOr, List> form;
+  friend bool operator==(const RequestFieldKind&, const RequestFieldKind&) = default;
 };
 
 struct RequestField {
@@ -70,12 +86,14 @@ struct RequestField {
   std::string input;
   std::string wire;
   model::PlaceFile place{};
+  friend bool operator==(const RequestField&, const RequestField&) = default;
 };
 
 struct DeclaredOutput {
   model::OutputKindFile kind;
   std::string to;
   std::vector<std::string> from;
+  friend bool operator==(const DeclaredOutput&, const DeclaredOutput&) = default;
 };
 
 struct MethodDeclaration {
@@ -84,6 +102,7 @@ struct MethodDeclaration {
   std::vector<RequestField> fields;
   std::vector<DeclaredOutput> outputs;
   std::optional<std::string> within;
+  friend bool operator==(const MethodDeclaration&, const MethodDeclaration&) = default;
 };
 
 struct Tombstone {

@@ -1,17 +1,19 @@
 #include "declaration-catalog/placement_rules.h"
 
+#include <utility>
+
+#include "declaration-catalog/checks/connection_test.h"
+#include "declaration-catalog/checks/headers.h"
+#include "declaration-catalog/checks/placements.h"
 #include "declaration-catalog/declaration_checks.h"
 
 namespace korvela::catalog {
 
 namespace json = platform::json;
-using platform::Done;
 using platform::Result;
 using platform::Status;
 
-// Every rule here lets its section pass: the placement and header rules are not
-// written yet. Until then the records carry what can be taken over without a
-// rule.
+// The rules themselves live in checks/: placements, headers and connection_test.
 
 namespace {
 
@@ -46,34 +48,34 @@ std::vector<AuthPlacement> collect_auth_fields(std::vector<model::PlacementFile>
   return out;
 }
 
-Status<ConnectorFileError> check_fields_credential(const std::vector<model::ConnectionFile>&) { return Done{}; }
+Status<ConnectorFileError> check_fields_credential(const std::vector<model::ConnectionFile>& connection) {
+  return checks::check_fields_credential(connection);
+}
 
 Result<ProviderAuth, ConnectorFileError> check_auth_placements(std::string_view provider,
                                                                std::vector<model::PlacementFile> placements,
-                                                               const std::vector<model::ConnectionFile>&) {
-  return ProviderAuth{ProviderAuth::Fields{std::string(provider), collect_auth_fields(std::move(placements))}};
+                                                               const std::vector<model::ConnectionFile>& connection) {
+  return checks::check_auth_placements(provider, std::move(placements), connection);
 }
 
-Status<ConnectorFileError> check_method_connection_fields(const ProviderAuth&,
-                                                          const std::vector<IntegrationMethod>&) {
-  return Done{};
+Status<ConnectorFileError> check_method_connection_fields(const ProviderAuth& auth,
+                                                          const std::vector<IntegrationMethod>& methods) {
+  return checks::check_method_connection_fields(auth, methods);
 }
 
 Result<std::vector<DeclaredHeader>, ConnectorFileError> check_declared_headers(
-    const std::map<std::string, std::string>& headers, const ProviderAuth&) {
-  std::vector<DeclaredHeader> out;
-  for (const auto& [name, value] : headers) out.push_back(DeclaredHeader{name, value});
-  return out;
+    const std::map<std::string, std::string>& headers, const ProviderAuth& auth) {
+  return checks::check_declared_headers(headers, auth);
 }
 
-Result<std::optional<ConnectionTest>, ConnectorFileError> check_connection_test(std::optional<json::Value>,
-                                                                                const ProviderCatalogEntry&) {
-  return std::optional<ConnectionTest>();
+Result<std::optional<ConnectionTest>, ConnectorFileError> check_connection_test(std::optional<json::Value> test,
+                                                                                const ProviderCatalogEntry& entry) {
+  return checks::check_connection_test(std::move(test), entry);
 }
 
-Status<ConnectorFileError> check_field_placement_clash(const ProviderAuth&,
-                                                       const std::vector<MethodDeclaration>&) {
-  return Done{};
+Status<ConnectorFileError> check_field_placement_clash(const ProviderAuth& auth,
+                                                       const std::vector<MethodDeclaration>& methods) {
+  return checks::check_field_placement_clash(auth, methods);
 }
 
 }  // namespace korvela::catalog

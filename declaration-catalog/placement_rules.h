@@ -3,8 +3,7 @@
 // Where a provider's connection fields may be placed in a request, and what a
 // declaration may add to a request: its own headers and its connection test.
 //
-// The rules are not written yet; until then each check below lets its section
-// pass.
+// Each check here hands its section to the rules in checks/.
 
 #include <map>
 #include <optional>

@@ -2,75 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "platform/json/pointer.h"
-#include "platform/json/reader.h"
-#include "platform/json/writer.h"
+#include "declaration-catalog/tests/sample_files.h"
 
 namespace korvela::catalog {
 namespace {
-
-namespace json = platform::json;
-
-// A small declaration that reads cleanly: two methods, a named result, an object
-// listed by the second method, and examples written in ways the parsed value
-// would not keep.
-constexpr std::string_view kSample = R"({
-  "$schema": "../../connector.schema.json",
-  "format": 2,
-  "provider": "sample_2",
-  "version": 3,
-  "tier": "community",
-  "base_url": "https://api.example.com:8443",
-  "auth": {"header": {"name": "Authorization", "prefix": "Bearer "}},
-  "resend": "never",
-  "name": "Sample",
-  "category": "enrichment",
-  "logo": "sample.svg",
-  "rate_limit": {"requests_per_minute": 60, "window_ms": 60000},
-  "timeout_ms": 90000,
-  "results": {
-    "person": {"capability": "record", "fields": [{"to": "email", "from": "/email"}],
-               "rules": [{"at": "/email", "test": "present", "class": "found", "billable": true}],
-               "settled": [{"status": 404, "class": "not_found"}], "source": "documentation"}
-  },
-  "objects": [{"name": "lists", "read": "lists", "items": "/data", "label": "/name"}],
-  "methods": [
-    {
-      "id": "find",
-      "label": "Find a person",
-      "description": "Finds one person.",
-      "kind": "row_enrich",
-      "verb": "POST",
-      "path": "/people/find",
-      "result": "person",
-      "inputs": [
-        {"key": "email", "type": "email", "description": "Work email", "required": true,
-         "example": "a\u0040example.com"},
-        {"key": "tags", "type": "array", "description": "Tags", "example": "[1, 2]",
-         "children": [{"key": "tag", "type": "object", "description": "One tag", "default": {"b": 1.50, "b": 2}}]}
-      ],
-      "example": {"email" : "a@example.com", "n": 1E+3},
-      "fields": [{"input": "email", "in": "body", "kind": "text"}],
-      "outputs": [{"to": "email", "from": ["/email"], "kind": "text"}]
-    },
-    {
-      "id": "lists",
-      "label": "Lists",
-      "description": "Lists the lists.",
-      "kind": "provider_action",
-      "verb": "GET",
-      "path": "/lists/{team}",
-      "rate_limit": {"requests_per_minute": 5, "window_ms": 1000},
-      "inputs": [{"key": "team", "type": "string", "description": "Team"}],
-      "fields": [{"input": "team", "in": "path", "kind": "text"}]
-    }
-  ]
-})";
-
-json::Value sample() { return *json::parse(kSample); }
 
 constexpr std::string_view kTokenConnection = R"([
   {"name": "instance_url", "label": "Instance URL", "kind": {"url": []}, "required": true, "help": "h"},
@@ -82,8 +19,8 @@ constexpr std::string_view kKeySecretConnection = R"([
   {"name": "client_secret", "label": "Client secret", "kind": "secret", "required": true, "help": "h"}])";
 
 constexpr std::string_view kFieldsAuth = R"({"fields": [{"field": "api_key", "in": "body", "name": "api_key"}]})";
-
-std::string shown(const ConnectorFileError& e) { return e.at + " : " + e.message; }
+constexpr std::string_view kFieldsConnection =
+    R"([{"name": "api_key", "label": "API key", "kind": "secret", "required": true, "help": "h"}])";
 
 TEST(ReadConnectorFile, ReadsTheCatalogPartOfAWellFormedFile) {
   auto read = read_connector_file(kSample);
@@ -130,53 +67,6 @@ TEST(ReadConnectorFile, ReferencesInsideTheDeclarationSurviveAMove) {
   EXPECT_EQ(again.catalog.methods[0].result.get(), result);
   EXPECT_TRUE(again.objects[0].provider.shares_with(again.catalog.id));
   EXPECT_EQ(again.objects[0].provider, "sample_2");
-}
-
-struct Edit {
-  std::string_view pointer;  // of the member to change; its parent must exist
-  std::optional<std::string_view> value;  // JSON text; none removes the member
-};
-
-std::string edited(std::initializer_list<Edit> edits) {
-  json::Value file = sample();
-  for (const Edit& edit : edits) {
-    std::string_view pointer = edit.pointer;
-    std::size_t slash = pointer.rfind('/');
-    json::Value* parent = json::resolve_pointer(file, pointer.substr(0, slash));
-    std::string key(pointer.substr(slash + 1));
-    if (parent->is_array()) {
-      json::Array& array = *parent->if_array();
-      std::size_t index = std::stoul(key);
-      if (!edit.value) {
-        array.erase(array.begin() + static_cast<std::ptrdiff_t>(index));
-      } else if (index == array.size()) {
-        array.push_back(*json::parse(*edit.value));
-      } else {
-        array[index] = *json::parse(*edit.value);
-      }
-    } else if (!edit.value) {
-      parent->if_object()->remove(key);
-    } else {
-      parent->if_object()->set(key, *json::parse(*edit.value));
-    }
-  }
-  return json::write_compact(file);
-}
-
-struct FaultCase {
-  const char* name;
-  std::string text;
-  std::string at;
-  std::string message;
-};
-
-void expect_faults(std::span<const FaultCase> cases) {
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto read = read_connector_file(c.text);
-    ASSERT_FALSE(read.ok());
-    EXPECT_EQ(shown(read.error()), c.at + " : " + c.message);
-  }
 }
 
 TEST(ReadConnectorFile, RefusesTextThatIsNoFormatTwoObject) {
@@ -286,7 +176,8 @@ TEST(ReadCatalogPart, ChecksProviderCredentialAndConnection) {
       {"fields auth, no credential", edited({{"/auth", kFieldsAuth}}), "/auth", fields_auth},
       {"fields auth, api key", edited({{"/credential", R"("api_key")"}, {"/auth", kFieldsAuth}}), "/auth",
        fields_auth},
-      {"header auth, fields credential", edited({{"/credential", R"("fields")"}}), "/auth", fields_auth},
+      {"header auth, fields credential", edited({{"/credential", R"("fields")"}, {"/connection", kFieldsConnection}}),
+       "/auth", fields_auth},
       {"auth reader", edited({{"/auth", R"({"cookie": {}})"}}), "/auth",
        "unknown variant `cookie`, expected one of `header`, `query`, `fields`"},
   };
@@ -389,17 +280,20 @@ TEST(ReadCatalogPart, AFieldsProviderPlacesItsConnectionFields) {
   auto read = read_connector_file(edited({
       {"/credential", R"("fields")"},
       {"/connection", R"([{"name": "api_key", "label": "API key", "kind": "secret", "required": true, "help": "h"},
-                          {"name": "email", "label": "Account email", "kind": "secret", "required": true, "help": "h"}])"},
-      {"/auth", R"({"fields": [{"field": "api_key", "in": "body", "name": "key"},
+                          {"name": "email", "label": "Account email", "kind": "secret", "required": true, "help": "h"},
+                          {"name": "user", "label": "User", "kind": "text", "required": true, "help": "h"},
+                          {"name": "password", "label": "Password", "kind": "secret", "required": true, "help": "h"}])"},
+      {"/auth", R"({"fields": [{"field": "api_key", "in": "query", "name": "key"},
                               ["header", "email", "X-Email", "mail "],
-                              {"in": "basic", "username": "email", "password": "api_key"}]})"},
+                              {"in": "basic", "username": "user", "password": "password"}]})"},
+      {"/test", R"({"verb": "POST", "path": "/check"})"},
   }));
   ASSERT_TRUE(read.ok()) << shown(read.error());
   EXPECT_EQ(read->catalog.credential, credential_code::kFields);
   ProviderAuth expected{ProviderAuth::Fields{"sample_2",
-                                             {{AuthPlacement::Kind::body, "api_key", "key", ""},
+                                             {{AuthPlacement::Kind::query, "api_key", "key", ""},
                                               {AuthPlacement::Kind::header, "email", "X-Email", "mail "},
-                                              {AuthPlacement::Kind::basic, "email", "api_key", ""}}}};
+                                              {AuthPlacement::Kind::basic, "user", "password", ""}}}};
   for (const IntegrationMethod& method : read->catalog.methods) EXPECT_EQ(method.auth, expected);
 }
 
