@@ -1,0 +1,99 @@
+#pragma once
+
+// The built-in connector files as the source tree holds them, read and checked,
+// and the comparison of one aspect of a file with what the catalog expects of it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "declaration-catalog/read_connector_file.h"
+#include "platform/json/reader.h"
+
+namespace korvela::catalog::builtin {
+
+inline std::filesystem::path declarations_dir() { return std::filesystem::path(KORVELA_DECLARATIONS_DIR); }
+
+// The file's bytes as they are, line ends included; empty when it cannot be read.
+inline std::string file_text(std::string_view provider) {
+  std::ifstream in(declarations_dir() / (std::string(provider) + ".json"), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The checked declaration, or none after a failure that shows where the file
+// goes wrong.
+inline std::optional<ConnectorDeclaration> read_declaration(std::string_view text) {
+  auto read = read_connector_file(text);
+  if (!read) {
+    ADD_FAILURE() << "refused at " << read.error().at << ": " << read.error().message;
+    return std::nullopt;
+  }
+  return std::move(*read);
+}
+
+// The file as plain JSON, for the parts the checked declaration does not keep
+// (its note, its named results, the order of its opening members).
+inline std::optional<platform::json::Value> raw_file(std::string_view text) {
+  auto parsed = platform::json::parse(text);
+  if (!parsed || !parsed->is_object()) {
+    ADD_FAILURE() << "not a JSON object";
+    return std::nullopt;
+  }
+  return std::move(*parsed);
+}
+
+// Known deviations: where a built-in file still disagrees with what the catalog
+// expects of it. An entry names the provider, the aspect compared and the value
+// the file has; that aspect then accepts exactly that value, and every other
+// aspect stays enforced. An entry whose file has been put right fails its check,
+// so that the entry is removed with the mend.
+struct KnownDeviation {
+  std::string_view provider;
+  std::string_view aspect;
+  std::string_view file_has;
+};
+
+inline constexpr std::array<KnownDeviation, 0> kKnownDeviations{};
+
+inline const KnownDeviation* known_deviation(std::string_view provider, std::string_view aspect) {
+  auto found = std::find_if(kKnownDeviations.begin(), kKnownDeviations.end(), [&](const KnownDeviation& entry) {
+    return entry.provider == provider && entry.aspect == aspect;
+  });
+  return found == kKnownDeviations.end() ? nullptr : &*found;
+}
+
+// Aspects are compared as texts, so that a failure shows both sides in the words
+// a known deviation uses.
+inline void expect_aspect(std::string_view provider, std::string_view aspect, std::string_view expected,
+                          std::string_view actual) {
+  const KnownDeviation* deviation = known_deviation(provider, aspect);
+  if (actual == expected) {
+    if (deviation != nullptr) {
+      ADD_FAILURE() << provider << ", " << aspect << ": now as expected; remove its known deviation";
+    }
+    return;
+  }
+  if (deviation != nullptr && deviation->file_has == actual) return;
+  ADD_FAILURE() << provider << ", " << aspect << ":\n  expected: " << expected << "\n  file has: " << actual;
+}
+
+inline std::string joined(const std::vector<std::string>& parts, std::string_view separator = ", ") {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i != 0) out += separator;
+    out += parts[i];
+  }
+  return out.empty() ? "none" : out;
+}
+
+}  // namespace korvela::catalog::builtin
