@@ -25,7 +25,10 @@ namespace korvela::catalog {
 namespace {
 
 namespace json = platform::json;
+using builtin::describe_field;
+using builtin::describe_rule;
 using builtin::expect_aspect;
+using builtin::in_quotes;
 using builtin::joined;
 
 constexpr auto kRowEnrich = model::MethodKind::row_enrich;
@@ -338,8 +341,6 @@ constexpr ConnectionRow kConnections[] = {
     {"adyntel", "email", "Account email", "secret", ""},
 };
 
-std::string in_quotes(std::string_view text) { return json::write_string(text); }
-
 std::string describe_placement(const AuthPlacement& placement) {
   switch (placement.kind) {
     case AuthPlacement::Kind::header: return placement.field + " in the header " + in_quotes(placement.name);
@@ -633,38 +634,6 @@ constexpr std::string_view kTimeoutNote =
 std::string describe_output(std::string_view to, const std::vector<std::string>& from,
                             model::OutputKindFile::Variant kind) {
   return std::string(to) + " from " + joined(from, " ") + " as " + std::string(model::name_of(kind));
-}
-
-std::string describe_rule(const ResultRule& rule) {
-  std::string test = rule.test.variant == model::TestFile::Variant::equals
-                         ? "equals " + in_quotes(rule.test.text)
-                         : std::string(model::name_of(rule.test.variant));
-  return rule.at + " " + test + ": " + std::string(model::name_of(rule.outcome)) +
-         (rule.billable ? ", billable" : ", not billable");
-}
-
-std::string describe_field_kind(const RequestFieldKind& kind) {
-  struct Describe {
-    std::string operator()(const RequestFieldKind::Text&) const { return "text"; }
-    std::string operator()(const RequestFieldKind::Integer&) const { return "integer"; }
-    std::string operator()(const RequestFieldKind::Number&) const { return "number"; }
-    std::string operator()(const RequestFieldKind::Bool&) const { return "bool"; }
-    std::string operator()(const RequestFieldKind::Id&) const { return "id"; }
-    std::string operator()(const RequestFieldKind::Fixed& fixed) const { return "fixed " + in_quotes(fixed.text); }
-    std::string operator()(const RequestFieldKind::Choice& choice) const { return "choice " + joined(choice.choices); }
-    std::string operator()(const RequestFieldKind::Flag& flag) const { return "flag " + in_quotes(flag.text); }
-    std::string operator()(const RequestFieldKind::BoolOr& bool_or) const {
-      return bool_or.value ? "bool or true" : "bool or false";
-    }
-    std::string operator()(const RequestFieldKind::List&) const { return "list"; }
-  };
-  return std::visit(Describe{}, kind.form);
-}
-
-std::string describe_field(const RequestField& field) {
-  std::string out = field.input + " in " + std::string(model::name_of(field.place));
-  if (field.wire != field.input) out += " as " + in_quotes(field.wire);
-  return out + " (" + describe_field_kind(field.kind) + ")";
 }
 
 bool is_example_address(std::string_view text) {

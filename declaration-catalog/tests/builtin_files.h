@@ -13,10 +13,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "declaration-catalog/read_connector_file.h"
 #include "platform/json/reader.h"
+#include "platform/json/writer.h"
 
 namespace korvela::catalog::builtin {
 
@@ -94,6 +96,41 @@ inline std::string joined(const std::vector<std::string>& parts, std::string_vie
     out += parts[i];
   }
   return out.empty() ? "none" : out;
+}
+
+inline std::string in_quotes(std::string_view text) { return platform::json::write_string(text); }
+
+inline std::string describe_rule(const ResultRule& rule) {
+  std::string test(model::name_of(rule.test.variant));
+  if (rule.test.variant == model::TestFile::Variant::equals) test += " " + in_quotes(rule.test.text);
+  if (rule.test.variant == model::TestFile::Variant::is) test += rule.test.value ? " true" : " false";
+  return rule.at + " " + test + ": " + std::string(model::name_of(rule.outcome)) +
+         (rule.billable ? ", billable" : ", not billable");
+}
+
+inline std::string describe_field_kind(const RequestFieldKind& kind) {
+  struct Describe {
+    std::string operator()(const RequestFieldKind::Text&) const { return "text"; }
+    std::string operator()(const RequestFieldKind::Integer&) const { return "integer"; }
+    std::string operator()(const RequestFieldKind::Number&) const { return "number"; }
+    std::string operator()(const RequestFieldKind::Bool&) const { return "bool"; }
+    std::string operator()(const RequestFieldKind::Id&) const { return "id"; }
+    std::string operator()(const RequestFieldKind::Fixed& fixed) const { return "fixed " + in_quotes(fixed.text); }
+    std::string operator()(const RequestFieldKind::Choice& choice) const { return "choice " + joined(choice.choices); }
+    std::string operator()(const RequestFieldKind::Flag& flag) const { return "flag " + in_quotes(flag.text); }
+    std::string operator()(const RequestFieldKind::BoolOr& bool_or) const {
+      return bool_or.value ? "bool or true" : "bool or false";
+    }
+    std::string operator()(const RequestFieldKind::List&) const { return "list"; }
+  };
+  return std::visit(Describe{}, kind.form);
+}
+
+// "<input> in <place>[ as "<wire name>"] (<kind>)"
+inline std::string describe_field(const RequestField& field) {
+  std::string out = field.input + " in " + std::string(model::name_of(field.place));
+  if (field.wire != field.input) out += " as " + in_quotes(field.wire);
+  return out + " (" + describe_field_kind(field.kind) + ")";
 }
 
 }  // namespace korvela::catalog::builtin
