@@ -609,6 +609,45 @@ TEST(BuiltinDeclarations, ConnectionFieldsAreTheOnesTheCredentialNeeds) {
   }
 }
 
+void collect_input_keys(const std::vector<IntegrationInput>& inputs, std::vector<std::string>& keys) {
+  for (const IntegrationInput& input : inputs) {
+    keys.push_back(input.key);
+    collect_input_keys(input.children, keys);
+  }
+}
+
+// Connection values go into the body under their own names, so a method input
+// or body field of such a name would stand beside, or over, the credential.
+TEST(BuiltinDeclarations, NoMethodOfAFieldsCredentialUsesAConnectionFieldName) {
+  for (const ProviderRow& row : kProviders) {
+    if (row.credential != "fields") continue;
+    SCOPED_TRACE(row.id);
+    std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(row.id));
+    if (!declaration) continue;
+    std::vector<std::string> names;
+    for (const model::ConnectionFile& field : declaration->catalog.connection) names.push_back(field.name);
+    auto is_connection_name = [&](const std::string& name) {
+      return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::vector<std::string> clashes;
+    for (const IntegrationMethod& method : declaration->catalog.methods) {
+      std::vector<std::string> keys;
+      collect_input_keys(method.inputs, keys);
+      for (const std::string& key : keys) {
+        if (is_connection_name(key)) clashes.push_back(method.id + " input " + key);
+      }
+    }
+    for (const MethodDeclaration& method : declaration->methods) {
+      for (const RequestField& field : method.fields) {
+        if (field.place == model::PlaceFile::body && is_connection_name(field.wire)) {
+          clashes.push_back(method.id + " body field " + field.wire);
+        }
+      }
+    }
+    expect_aspect(row.id, "inputs and body fields named like connection fields", kNone, joined(clashes));
+  }
+}
+
 // The smallest file that has file-wide outputs, a result with rules and a fixed
 // query field: every part of it is fixed.
 struct OutputRow {

@@ -65,7 +65,11 @@ struct KnownDeviation {
   std::string_view file_has;
 };
 
-inline constexpr std::array<KnownDeviation, 0> kKnownDeviations{};
+inline constexpr std::array<KnownDeviation, 1> kKnownDeviations{{
+    // campaign_get maps campaign_id beside campaign: the answer's empty test asks
+    // for a campaign_id member, so without it every campaign would count as a miss.
+    {"emailbison", "method campaign_get outputs", "campaign_id, campaign"},
+}};
 
 inline const KnownDeviation* known_deviation(std::string_view provider, std::string_view aspect) {
   auto found = std::find_if(kKnownDeviations.begin(), kKnownDeviations.end(), [&](const KnownDeviation& entry) {
@@ -100,12 +104,14 @@ inline std::string joined(const std::vector<std::string>& parts, std::string_vie
 
 inline std::string in_quotes(std::string_view text) { return platform::json::write_string(text); }
 
+// A rule that meets any answer stands last and is written "otherwise": where it
+// points does not matter.
 inline std::string describe_rule(const ResultRule& rule) {
   std::string test(model::name_of(rule.test.variant));
   if (rule.test.variant == model::TestFile::Variant::equals) test += " " + in_quotes(rule.test.text);
   if (rule.test.variant == model::TestFile::Variant::is) test += rule.test.value ? " true" : " false";
-  return rule.at + " " + test + ": " + std::string(model::name_of(rule.outcome)) +
-         (rule.billable ? ", billable" : ", not billable");
+  std::string when = rule.test.variant == model::TestFile::Variant::any ? "otherwise" : rule.at + " " + test;
+  return when + ": " + std::string(model::name_of(rule.outcome)) + (rule.billable ? ", billable" : ", not billable");
 }
 
 inline std::string describe_field_kind(const RequestFieldKind& kind) {
@@ -126,11 +132,11 @@ inline std::string describe_field_kind(const RequestFieldKind& kind) {
   return std::visit(Describe{}, kind.form);
 }
 
-// "<input> in <place>[ as "<wire name>"] (<kind>)"
-inline std::string describe_field(const RequestField& field) {
+// "<input> in <place>[ as "<wire name>"][ (<kind>)]"
+inline std::string describe_field(const RequestField& field, bool with_kind = true) {
   std::string out = field.input + " in " + std::string(model::name_of(field.place));
   if (field.wire != field.input) out += " as " + in_quotes(field.wire);
-  return out + " (" + describe_field_kind(field.kind) + ")";
+  return with_kind ? out + " (" + describe_field_kind(field.kind) + ")" : out;
 }
 
 }  // namespace korvela::catalog::builtin

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -333,13 +334,13 @@ struct SmartleadResultRow {
 };
 
 constexpr SmartleadResultRow kSmartleadResults[] = {
-    {"campaign_set_status", "/campaign_id", "/success is false: rejected, not billable; / any: updated, not billable"},
+    {"campaign_set_status", "/campaign_id", "/success is false: rejected, not billable; otherwise: updated, not billable"},
     {"lead_update_category", "/category_id",
-     "/success is false: rejected, not billable; / any: updated, not billable"},
-    {"lead_remove", "/message", "/success is false: rejected, not billable; / any: removed, not billable"},
+     "/success is false: rejected, not billable; otherwise: updated, not billable"},
+    {"lead_remove", "/message", "/success is false: rejected, not billable; otherwise: removed, not billable"},
     {"leads_add", "/added_count",
      "/success is false: rejected, not billable; /added_count zero: already_exists, not billable; "
-     "/ any: created, not billable"},
+     "otherwise: created, not billable"},
 };
 
 TEST(OutreachDeclarations, SmartleadResultsClassifyTheActionAnswers) {
@@ -376,6 +377,245 @@ TEST(OutreachDeclarations, SmartleadResultsClassifyTheActionAnswers) {
     std::vector<std::string> rules;
     for (const ResultRule& rule : result->rules) rules.push_back(describe_rule(rule));
     expect_aspect(provider, aspect + "rules", row.rules, joined(rules, "; "));
+  }
+}
+
+// The generic mapper shapes a method's answer from its declared outputs, read
+// within the declared part of the answer; the twelve methods whose answers the
+// provider's hook shapes declare none.
+struct ShapedRow {
+  std::string_view method;
+  std::string_view within;
+  std::string_view outputs;
+};
+
+constexpr std::string_view kShapedByHook = "none";
+
+constexpr ShapedRow kEmailbisonShapes[] = {
+    {"campaign_create", "/data", "campaign_id, name, status"},
+    {"campaign_update", "/data", "campaign_id, name, status"},
+    {"campaign_list", kNoneText, "campaigns"},
+    {"campaign_get", "/data", "campaign"},
+    {"lead_list", kNoneText, "leads"},
+    {"lead_get", kNoneText, "lead"},
+    {"sender_list", kNoneText, "senders"},
+    {"sender_get", kNoneText, "sender"},
+    {"reply_list", kNoneText, "replies"},
+    {"reply_thread", kNoneText, "thread"},
+    {"tags_list", kNoneText, "tags"},
+    {"custom_variables_list", kNoneText, kShapedByHook},
+    {"custom_variables_create", "/data", "custom_variable_id, name"},
+    {"lead_create", kNoneText, kShapedByHook},
+    {"lead_update", kNoneText, kShapedByHook},
+    {"lead_enroll", "/data", "success, message"},
+    {"lead_add_to_campaign", "/data", "success, message"},
+    {"campaign_pause", "/data", "campaign_id, status"},
+    {"campaign_resume", "/data", "campaign_id, status"},
+    {"campaign_schedule_create", "/data", "schedule_id"},
+    {"sender_attach", kNoneText, kShapedByHook},
+    {"sender_remove", kNoneText, kShapedByHook},
+    {"sequence_create", "/data", "sequence_id, title"},
+    {"sequence_update", "/data", "sequence_id, title"},
+    {"reply_send", kNoneText, kShapedByHook},
+    {"reply_compose", kNoneText, kShapedByHook},
+    {"reply_forward", kNoneText, kShapedByHook},
+    {"mark_read", kNoneText, kShapedByHook},
+    {"mark_unread", kNoneText, kShapedByHook},
+    {"mark_interested", kNoneText, kShapedByHook},
+    {"mark_not_interested", kNoneText, kShapedByHook},
+    {"reply_template_list", kNoneText, "reply_templates"},
+};
+
+TEST(OutreachDeclarations, EmailbisonDeclaresOutputsOnlyWhereItsHookLeavesTheAnswer) {
+  constexpr std::string_view provider = "emailbison";
+  std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(provider));
+  ASSERT_TRUE(declaration);
+  for (const ShapedRow& row : kEmailbisonShapes) {
+    SCOPED_TRACE(row.method);
+    const MethodDeclaration* method = find_declared(*declaration, row.method);
+    if (method == nullptr) continue;  // the catalog row's test reports a missing method
+    std::vector<std::string> outputs;
+    for (const DeclaredOutput& output : method->outputs) outputs.push_back(output.to);
+    const std::string aspect = "method " + std::string(row.method) + " ";
+    expect_aspect(provider, aspect + "within", row.within, method->within.value_or(std::string(kNoneText)));
+    expect_aspect(provider, aspect + "outputs", row.outputs, joined(outputs));
+  }
+}
+
+// lead_create's shaped answer always meets some rule; a refusal of an address
+// that is already taken settles as already_exists.
+TEST(OutreachDeclarations, EmailbisonLeadCreateResultSettlesATakenAddress) {
+  constexpr std::string_view provider = "emailbison";
+  std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(provider));
+  ASSERT_TRUE(declaration);
+  const IntegrationMethod* method = find_method(*declaration, "lead_create");
+  ASSERT_NE(method, nullptr);
+  ASSERT_NE(method->result, nullptr);
+  const IntegrationResult& result = *method->result;
+  expect_aspect(provider, "lead_create result capability", "record", model::name_of(result.capability));
+  std::vector<std::string> fields;
+  for (const auto& [to, from] : result.fields) fields.push_back(to + " from " + from);
+  expect_aspect(provider, "lead_create result fields", "value from /email", joined(fields));
+  EXPECT_FALSE(result.rules.empty());
+  std::vector<std::string> settled;
+  for (const SettledStatus& entry : result.settled) {
+    std::string code = entry.code ? entry.code->at + " equals " + in_quotes(entry.code->equals) : "any body";
+    settled.push_back(platform::text::decimal(std::uint64_t{entry.status}) + " with " + code + ": " +
+                      std::string(model::name_of(entry.outcome)));
+  }
+  expect_aspect(provider, "lead_create result settled",
+                "422 with /errors/email/0 equals \"The email has already been taken.\": already_exists",
+                joined(settled));
+}
+
+// The lists that offer an input's choices, and how each is read page by page.
+struct ObjectRow {
+  std::string_view provider;
+  std::string_view name;
+  std::string_view reading;
+};
+
+constexpr ObjectRow kOutreachObjects[] = {
+    {"emailbison", "campaigns",
+     "read by campaign_list, items /campaigns, label /name, cursor input cursor from /meta/next_cursor, "
+     "fixed pagination_type = cursor"},
+    {"emailbison", "senders",
+     "read by sender_list, items /senders, label /email, cursor input cursor from /meta/next_cursor, "
+     "fixed pagination_type = cursor"},
+    {"emailbison", "tags", "read by tags_list, items /tags, label /name"},
+    {"emailbison", "reply_templates",
+     "read by reply_template_list, items /reply_templates, label /name, page input page at /meta/current_page "
+     "of 15"},
+    {"smartlead", "campaigns", "read by campaign_list, items /campaigns, label /name"},
+    {"smartlead", "clients", "read by client_list, items /clients, label /name"},
+    {"smartlead", "lead_categories", "read by lead_category_list, items /categories, label /name"},
+    {"instantly", "campaigns",
+     "read by campaign_list, items /items, label /name, page size input limit of 100, cursor input "
+     "starting_after from /next_starting_after"},
+    {"instantly", "lead_lists",
+     "read by lead_lists_list, items /items, label /name, page size input limit of 100, cursor input "
+     "starting_after from /next_starting_after"},
+    {"instantly", "tags",
+     "read by tag_list, items /items, label /label, page size input limit of 100, cursor input starting_after "
+     "from /next_starting_after"},
+};
+
+// Which member of an item is its value is the file's choice, and not compared.
+std::string describe_object(const IntegrationObject& object) {
+  std::string out = "read by " + object.read + ", items " + object.items + ", label " + object.label;
+  if (object.page_size) {
+    out += ", page size input " + object.page_size->input + " of " + platform::text::decimal(object.page_size->size);
+  }
+  if (object.cursor) out += ", cursor input " + object.cursor->input + " from " + object.cursor->next;
+  if (object.page) {
+    out += ", page input " + object.page->input + " at " + object.page->current + " of " +
+           platform::text::decimal(object.page->size);
+  }
+  for (const auto& [input, from] : object.params) out += ", param " + input + " from " + from;
+  for (const auto& [input, value] : object.fixed) out += ", fixed " + input + " = " + value;
+  return out;
+}
+
+TEST(OutreachDeclarations, ObjectListsAreReadAsTheirPickersExpect) {
+  for (std::string_view provider : {"emailbison", "smartlead", "instantly"}) {
+    SCOPED_TRACE(provider);
+    std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(provider));
+    if (!declaration) continue;
+    std::vector<std::string> expected_names;
+    for (const ObjectRow& row : kOutreachObjects) {
+      if (row.provider != provider) continue;
+      expected_names.emplace_back(row.name);
+      auto object = std::find_if(declaration->objects.begin(), declaration->objects.end(),
+                                 [&](const IntegrationObject& candidate) { return candidate.name == row.name; });
+      if (object == declaration->objects.end()) continue;
+      expect_aspect(provider, "object " + std::string(row.name), row.reading, describe_object(*object));
+    }
+    std::vector<std::string> names;
+    for (const IntegrationObject& object : declaration->objects) names.push_back(object.name);
+    expect_aspect(provider, "objects", joined(expected_names), joined(names));
+  }
+}
+
+// Instantly's methods as its hooks and the generic answer operations read them.
+// Fields are compared only where the runtime builds the request from them;
+// body fields that the hook writes over are compared without their kinds.
+struct InstantlyMethodRow {
+  std::string_view id;
+  std::string_view label;
+  std::string_view output_fields;
+  std::string_view success;
+  std::string_view result;
+  std::string_view fields = "";
+};
+
+constexpr std::string_view kListQueryFields =
+    "limit in query (integer); cursor in query as \"starting_after\" (text); starting_after in query (text); "
+    "search in query (text)";
+
+constexpr InstantlyMethodRow kInstantlyMethods[] = {
+    {"verify_email", "Verify Email", "email, status, verification_status, catch_all, credits, credits_used",
+     kNoneText,
+     "record, value from /verification_status: /verification_status present: found, not billable; otherwise: "
+     "unknown, not billable"},
+    {"lead_find", "Find Leads",
+     "id, email, first_name, last_name, company_name, job_title, phone, campaign, list_id, timestamp_created",
+     kNoneText,
+     "record, value from /returned: /returned zero: not_found, not billable; otherwise: found, billable",
+     "limit in body; cursor in body as \"starting_after\""},
+    {"lead_add_to_campaign", "Add Lead", "id, email, first_name, last_name, campaign, list_id",
+     "created, \"Added to campaign\"", kNoneText, "campaign_id in body as \"campaign\""},
+    {"leads_bulk_add", "Bulk Add Leads",
+     "status, total_sent, leads_uploaded, in_blocklist, blocklist_used, duplicated_leads, skipped_count, "
+     "invalid_email_count, incomplete_count, duplicate_email_count, remaining_in_plan",
+     "created, \"Leads added: {/leads_uploaded}\"",
+     "action, value from /leads_uploaded: /leads_uploaded zero: already_exists, not billable; otherwise: "
+     "created, not billable"},
+    {"lead_update", "Update Lead", "id, email, first_name, last_name, company_name, job_title, phone",
+     "updated, \"Updated lead\"", kNoneText, "lead_id in path as \"id\" (id)"},
+    {"campaign_list", "List Campaigns", "id, name, status, timestamp_created, timestamp_updated",
+     "found, \"Listed campaigns\"", kNoneText,
+     "limit in query (integer); cursor in query as \"starting_after\" (text); starting_after in query (text); "
+     "search in query (text); tag_ids in query (text); ai_sales_agent_id in query (text); status in query "
+     "(integer); exclude_status in query (integer); include_ai_sales_agent_campaigns in query (bool)"},
+    {"campaign_create", "Create Campaign", "id, name, status, timestamp_created", "created, \"Created campaign\"",
+     kNoneText},
+    {"campaign_activate", "Activate Campaign", "id, status", "updated, \"Activated campaign\"", kNoneText,
+     "campaign_id in path as \"id\" (id)"},
+    {"campaign_pause", "Pause Campaign", "id, status", "updated, \"Paused campaign\"", kNoneText,
+     "campaign_id in path as \"id\" (id)"},
+    {"lead_lists_list", "List Lead Lists", "id, name, timestamp_created", "found, \"Listed lead lists\"", kNoneText,
+     kListQueryFields},
+    {"tag_list", "List Tags", "id, label, description", "found, \"Listed tags\"", kNoneText, kListQueryFields},
+};
+
+std::string describe_result(const std::shared_ptr<const IntegrationResult>& result) {
+  if (result == nullptr) return std::string(kNoneText);
+  std::vector<std::string> fields;
+  for (const auto& [to, from] : result->fields) fields.push_back(to + " from " + from);
+  std::vector<std::string> rules;
+  for (const ResultRule& rule : result->rules) rules.push_back(describe_rule(rule));
+  return std::string(model::name_of(result->capability)) + ", " + joined(fields) + ": " + joined(rules, "; ");
+}
+
+TEST(OutreachDeclarations, InstantlyMethodsAreTheOnesItsHooksServe) {
+  constexpr std::string_view provider = "instantly";
+  std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(provider));
+  ASSERT_TRUE(declaration);
+  for (const InstantlyMethodRow& row : kInstantlyMethods) {
+    SCOPED_TRACE(row.id);
+    const IntegrationMethod* method = find_method(*declaration, row.id);
+    const MethodDeclaration* declared = find_declared(*declaration, row.id);
+    if (method == nullptr || declared == nullptr) continue;  // the catalog row's test reports it
+    const std::string aspect = "method " + std::string(row.id) + " ";
+    expect_aspect(provider, aspect + "label", row.label, method->label);
+    expect_aspect(provider, aspect + "output fields", row.output_fields, joined(method->output_fields));
+    expect_aspect(provider, aspect + "success", row.success, describe_success(method->success));
+    expect_aspect(provider, aspect + "result", row.result, describe_result(method->result));
+    if (row.fields.empty()) continue;
+    const bool with_kind = row.fields.find(" (") != std::string_view::npos;
+    std::vector<std::string> fields;
+    for (const RequestField& field : declared->fields) fields.push_back(describe_field(field, with_kind));
+    expect_aspect(provider, aspect + "fields", row.fields, joined(fields, "; "));
   }
 }
 
