@@ -182,13 +182,23 @@ struct SmartleadMethodRow {
   std::string_view inputs;
 };
 
-// Parts that recur in the inputs, named in braces.
+// Parts that recur in a table of inputs, named in braces.
 struct InputsPart {
   std::string_view name;
-  std::string_view inputs;
+  std::string inputs;
 };
 
-constexpr InputsPart kInputsParts[] = {
+std::string expand_inputs(std::string_view inputs, const std::vector<InputsPart>& parts) {
+  std::string out(inputs);
+  for (const InputsPart& part : parts) {
+    for (std::size_t at = out.find(part.name); at != std::string::npos; at = out.find(part.name, at)) {
+      out.replace(at, part.name.size(), part.inputs);
+    }
+  }
+  return out;
+}
+
+const std::vector<InputsPart> kSmartleadInputsParts = {
     {"{lead}",
      "email (email, required); first_name (string); last_name (string); company_name (string); "
      "phone_number (string); website (url); location (string); linkedin_profile (url); company_url (url); "
@@ -199,16 +209,6 @@ constexpr InputsPart kInputsParts[] = {
     {"{campaign}", "campaign_id (integer, required, object campaigns)"},
     {"{lead_id}", "lead_id (integer, required, row value)"},
 };
-
-std::string expand_inputs(std::string_view inputs) {
-  std::string out(inputs);
-  for (const InputsPart& part : kInputsParts) {
-    for (std::size_t at = out.find(part.name); at != std::string::npos; at = out.find(part.name, at)) {
-      out.replace(at, part.name.size(), part.inputs);
-    }
-  }
-  return out;
-}
 
 constexpr SmartleadMethodRow kSmartleadMethods[] = {
     {"lead_lookup", "Lead Lookup", "Look up a lead across all campaigns by email address.", "email in query (text)",
@@ -263,26 +263,35 @@ constexpr SmartleadMethodRow kSmartleadMethods[] = {
      kNoneText, "found, \"Listed lead categories\"", "categories", kNoneText},
 };
 
-// Labels are given only where the input's key does not say enough; the others
-// are not compared.
-std::string describe_input(const IntegrationInput& input, bool with_label) {
+// "<key> (<type>[, required][, row value][, object <name>][, format <format>]
+// [, default <JSON>][, label "<label>"][: <choices or children>])". Labels are
+// compared only for the keys named, where the key alone does not say enough;
+// defaults only where asked for.
+struct InputView {
+  std::vector<std::string_view> labelled;
+  bool defaults = false;
+};
+
+std::string describe_input(const IntegrationInput& input, const InputView& view) {
   std::string out = input.key + " (" + std::string(model::name_of(input.type));
   if (input.required) out += ", required";
   if (std::holds_alternative<InputSource::RowValue>(input.source.form)) out += ", row value";
   if (const auto* object = std::get_if<InputSource::Object>(&input.source.form)) out += ", object " + object->name;
   if (input.format) out += ", format " + *input.format;
-  if (with_label && input.label) out += ", label " + in_quotes(*input.label);
+  if (view.defaults && input.default_value) out += ", default " + *input.default_value;
+  const bool labelled = std::find(view.labelled.begin(), view.labelled.end(), input.key) != view.labelled.end();
+  if (labelled && input.label) out += ", label " + in_quotes(*input.label);
   if (!input.choices.empty()) out += ": " + joined(input.choices);
   std::vector<std::string> children;
-  for (const IntegrationInput& child : input.children) children.push_back(describe_input(child, false));
+  for (const IntegrationInput& child : input.children) children.push_back(describe_input(child, view));
   if (!children.empty()) out += ": " + joined(children, "; ");
   return out + ")";
 }
 
-std::vector<std::string> describe_inputs(const std::vector<IntegrationInput>& inputs) {
+std::string describe_inputs(const std::vector<IntegrationInput>& inputs, const InputView& view) {
   std::vector<std::string> out;
-  for (const IntegrationInput& input : inputs) out.push_back(describe_input(input, input.format.has_value()));
-  return out;
+  for (const IntegrationInput& input : inputs) out.push_back(describe_input(input, view));
+  return joined(out, "; ");
 }
 
 std::string describe_success(const std::optional<MethodSuccess>& success) {
@@ -294,6 +303,8 @@ std::string raw_text(const json::Value& file, const std::string& pointer) {
   const json::Value* value = json::resolve_pointer(file, pointer);
   return value != nullptr && value->is_string() ? *value->if_string() : std::string(kNoneText);
 }
+
+const InputView kSmartleadView{{"created_at_gt", "last_sent_time_gt", "event_time_gt"}};
 
 TEST(OutreachDeclarations, SmartleadMethodsAreTheOnesItsHooksServe) {
   constexpr std::string_view provider = "smartlead";
@@ -321,7 +332,8 @@ TEST(OutreachDeclarations, SmartleadMethodsAreTheOnesItsHooksServe) {
                   raw_text(*file, "/methods/" + platform::text::decimal(std::uint64_t{i}) + "/result"));
     expect_aspect(provider, aspect + "success", row->success, describe_success(method.success));
     expect_aspect(provider, aspect + "output fields", row->output_fields, joined(method.output_fields));
-    expect_aspect(provider, aspect + "inputs", expand_inputs(row->inputs), joined(describe_inputs(method.inputs), "; "));
+    expect_aspect(provider, aspect + "inputs", expand_inputs(row->inputs, kSmartleadInputsParts),
+                  describe_inputs(method.inputs, kSmartleadView));
   }
 }
 
@@ -616,6 +628,104 @@ TEST(OutreachDeclarations, InstantlyMethodsAreTheOnesItsHooksServe) {
     std::vector<std::string> fields;
     for (const RequestField& field : declared->fields) fields.push_back(describe_field(field, with_kind));
     expect_aspect(provider, aspect + "fields", row.fields, joined(fields, "; "));
+  }
+}
+
+// Instantly's declared inputs, method by method, campaign_create's tree whole.
+struct InstantlyInputsRow {
+  std::string_view method;
+  std::string_view inputs;
+};
+
+constexpr std::string_view kInstantlyLeadFilters[] = {
+    "FILTER_VAL_CONTACTED", "FILTER_VAL_NOT_CONTACTED", "FILTER_VAL_COMPLETED", "FILTER_VAL_UNSUBSCRIBED",
+    "FILTER_VAL_ACTIVE", "FILTER_LEAD_INTERESTED", "FILTER_LEAD_NOT_INTERESTED", "FILTER_LEAD_MEETING_BOOKED",
+    "FILTER_LEAD_MEETING_COMPLETED", "FILTER_LEAD_CLOSED", "FILTER_LEAD_OUT_OF_OFFICE", "FILTER_LEAD_WRONG_PERSON",
+    "FILTER_LEAD_LOST", "FILTER_LEAD_NO_SHOW", "FILTER_LEAD_CUSTOM_LABEL_POSITIVE",
+    "FILTER_LEAD_CUSTOM_LABEL_NEGATIVE", "FILTER_VAL_BOUNCED", "FILTER_VAL_SKIPPED", "FILTER_VAL_RISKY",
+    "FILTER_VAL_INVALID", "FILTER_VAL_VALID", "FILTER_VAL_CATCH_ALL", "FILTER_VAL_NOT_VERIFIED",
+    "FILTER_VAL_IN_SUBSEQUENCE", "FILTER_VAL_OPENED_NO_REPLY", "FILTER_VAL_COMPLETED_NO_REPLY",
+    "FILTER_VAL_NO_OPENS", "FILTER_VAL_REPLIED", "FILTER_VAL_LINK_CLICKED",
+};
+
+constexpr InstantlyInputsRow kInstantlyInputs[] = {
+    {"verify_email", "email (email, required)"},
+    {"lead_find",
+     "search (string); campaign (string, object campaigns); list_id (string, object lead_lists); "
+     "in_campaign (boolean); in_list (boolean); ids (array); filter (enum: {filters}); "
+     "excluded_ids (array, row value); contacts (array); organization_user_ids (array, row value); "
+     "smart_view_id (string, row value); is_website_visitor (boolean); distinct_contacts (boolean); "
+     "enrichment_status (enum: 1, -1, 11, -2); esg_code (enum: 0, 1, 2, 3, 4, all, none); limit (integer); "
+     "starting_after (string)"},
+    {"lead_add_to_campaign",
+     "email (email, required); campaign_id (string, object campaigns); list_id (string, object lead_lists); "
+     "{lead fields}; skip_if_in_workspace (boolean); skip_if_in_campaign (boolean); skip_if_in_list (boolean); "
+     "blocklist_id (string, row value); verify_leads_for_lead_finder (boolean); verify_leads_on_import (boolean)"},
+    {"leads_bulk_add",
+     "leads (array, required: email (email, required); personalization (string); website (url); "
+     "last_name (string); first_name (string); company_name (string); job_title (string); phone (string); "
+     "{interest}; pl_value_lead (string); assigned_to (string); custom_variables (object)); "
+     "campaign_id (string, object campaigns); list_id (string, object lead_lists); "
+     "blocklist_id (string, row value); assigned_to (string); verify_leads_on_import (boolean); "
+     "skip_if_in_workspace (boolean); skip_if_in_campaign (boolean); skip_if_in_list (boolean)"},
+    {"lead_update", "lead_id (string, required, row value); {lead fields}"},
+    {"campaign_list",
+     "limit (integer); starting_after (string); search (string); tag_ids (string, object tags); "
+     "ai_sales_agent_id (string, row value); status (enum: {statuses}); exclude_status (enum: {statuses}); "
+     "include_ai_sales_agent_campaigns (boolean)"},
+    {"campaign_create",
+     "name (string, required); campaign_schedule (object, required: start_date (string, format date); "
+     "end_date (string, format date); schedules (array, required: name (string, required); "
+     "timing (object, required: from (string, required, format hh:mm); to (string, required, format hh:mm)); "
+     "days (object, required: 0 (boolean); 1 (boolean); 2 (boolean); 3 (boolean); 4 (boolean); 5 (boolean); "
+     "6 (boolean)); timezone (enum, required: {time zones}))); "
+     "pl_value (number); is_evergreen (boolean); email_gap (number); random_wait_max (number); "
+     "text_only (boolean); first_email_text_only (boolean); daily_limit (number); stop_on_reply (boolean); "
+     "link_tracking (boolean); open_tracking (boolean); stop_on_auto_reply (boolean); daily_max_leads (integer); "
+     "prioritize_new_leads (boolean); match_lead_esp (boolean); stop_for_company (boolean); "
+     "insert_unsubscribe_header (boolean); allow_risky_contacts (boolean); disable_bounce_protect (boolean); "
+     "sequences (array: steps (array, required: type (enum, required: email); delay (number, required); "
+     "delay_unit (enum, default \"days\": minutes, hours, days); variants (array, required: "
+     "subject (string, required, format email_template); body (string, required, format email_template); "
+     "v_disabled (boolean)))); "
+     "email_list (array); email_tag_list (array); cc_list (array); bcc_list (array); owned_by (string); "
+     "ai_sdr_id (string, row value); auto_variant_select (object: trigger (enum, required: reply_rate, "
+     "click_rate, open_rate)); limit_emails_per_company_override (object: mode (enum, required: custom, "
+     "disabled); daily_limit (number); scope (enum: per_campaign, across_workspace)); "
+     "provider_routing_rules (array: action (enum, required: send, do_not_send); recipient_esp (array); "
+     "sender_esp (array))"},
+    {"campaign_activate", "campaign_id (string, required, object campaigns)"},
+    {"campaign_pause", "campaign_id (string, required, object campaigns)"},
+    {"lead_lists_list", "limit (integer); starting_after (string); search (string)"},
+    {"tag_list", "limit (integer); starting_after (string); search (string)"},
+};
+
+std::vector<InputsPart> instantly_inputs_parts() {
+  const std::string interest = "lt_interest_status (enum: 1, 2, 3, 4, 0, -1, -2, -3, -4)";
+  return {
+      {"{lead fields}",
+       "first_name (string); last_name (string); company_name (string); job_title (string); phone (string); "
+       "website (url); personalization (string); " + interest +
+           "; pl_value_lead (string); assigned_to (string); custom_variables (object)"},
+      {"{interest}", interest},
+      {"{statuses}", "-99, -1, -2, 0, 1, 2, 3, 4"},
+      {"{filters}", joined({std::begin(kInstantlyLeadFilters), std::end(kInstantlyLeadFilters)})},
+      {"{time zones}", joined({std::begin(kInstantlyTimeZones), std::end(kInstantlyTimeZones)})},
+  };
+}
+
+TEST(OutreachDeclarations, InstantlyInputsAreTheOnesItsBodiesRead) {
+  constexpr std::string_view provider = "instantly";
+  std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(provider));
+  ASSERT_TRUE(declaration);
+  const std::vector<InputsPart> parts = instantly_inputs_parts();
+  const InputView view{{}, true};
+  for (const InstantlyInputsRow& row : kInstantlyInputs) {
+    SCOPED_TRACE(row.method);
+    const IntegrationMethod* method = find_method(*declaration, row.method);
+    if (method == nullptr) continue;  // the catalog row's test reports it
+    expect_aspect(provider, "method " + std::string(row.method) + " inputs", expand_inputs(row.inputs, parts),
+                  describe_inputs(method->inputs, view));
   }
 }
 
