@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -273,7 +274,8 @@ struct ProviderRow {
 // In catalog order.
 constexpr ProviderRow kProviders[] = {
     {"leadmagic", "LeadMagic", "Email enrichment", 1, kOfficial, R"(header "X-API-Key" "")", kNone, kUntilReceived,
-     kNoTimeout, false, 600, kLeadmagic, "miss, outputs 35, results 10, note", kNone, R"("/status" equals "not_found")"},
+     kNoTimeout, false, 600, kLeadmagic, "miss, outputs 35, results 10, note", kNone,
+     R"("/status" equals "not_found")"},
     {"millionverifier", "MillionVerifier", "Email enrichment", 1, kCommunity, R"(query "api")", kNone, kUntilReceived,
      30000, false, 9600, kMillionverifier, "outputs 8, results 1, note"},
     {"findymail", "Findymail", "Email enrichment", 1, kOfficial, R"(header "Authorization" "Bearer ")", kNone,
@@ -517,7 +519,10 @@ TEST(BuiltinDeclarations, EachFileReadsAndMatchesItsCatalogRow) {
   for (const ProviderRow& row : kProviders) {
     SCOPED_TRACE(row.id);
     std::string text = builtin::file_text(row.id);
-    ASSERT_FALSE(text.empty()) << "no file for " << row.id;
+    if (text.empty()) {
+      ADD_FAILURE() << "no file for " << row.id;
+      continue;
+    }
     std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(text);
     std::optional<json::Value> file = builtin::raw_file(text);
     if (!declaration || !file) continue;
@@ -525,12 +530,12 @@ TEST(BuiltinDeclarations, EachFileReadsAndMatchesItsCatalogRow) {
   }
 }
 
-TEST(BuiltinDeclarations, TheFolderHoldsOneFilePerCatalogProvider) {
+TEST(BuiltinDeclarations, TheFolderHoldsOneDeclarationPerCatalogProvider) {
   std::set<std::string> expected;
   for (const ProviderRow& row : kProviders) expected.insert(std::string(row.id) + ".json");
   std::set<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(builtin::declarations_dir())) {
-    found.insert(entry.path().filename().string());
+    if (entry.path().extension() == ".json") found.insert(entry.path().filename().string());
   }
   EXPECT_EQ(found, expected);
 }
@@ -600,7 +605,8 @@ TEST(BuiltinDeclarations, ConnectionFieldsAreTheOnesTheCredentialNeeds) {
       expect_aspect(provider, aspect, in_quotes(row.label) + " " + std::string(row.kind) + " required",
                     describe_connection_field(*found));
       if (row.help.empty()) {
-        expect_aspect(provider, aspect + " help", "some help", platform::text::is_blank(found->help) ? "blank" : "some help");
+        expect_aspect(provider, aspect + " help", "some help",
+                      platform::text::is_blank(found->help) ? "blank" : "some help");
       } else {
         expect_aspect(provider, aspect + " help", row.help, found->help);
       }
@@ -702,10 +708,13 @@ TEST(BuiltinDeclarations, MillionverifierHoldsItsWholeFixedContent) {
   ASSERT_TRUE(declaration && file);
 
   const json::Value* note = file->get("note");
-  expect_aspect(provider, "note", kMillionverifierNote, note != nullptr && note->is_string() ? *note->if_string() : "none");
+  expect_aspect(provider, "note", kMillionverifierNote,
+                note != nullptr && note->is_string() ? *note->if_string() : "none");
 
   std::vector<std::string> expected_outputs;
-  for (const OutputRow& row : kOutputs) expected_outputs.push_back(describe_output(row.to, {std::string(row.from)}, row.kind));
+  for (const OutputRow& row : kOutputs) {
+    expected_outputs.push_back(describe_output(row.to, {std::string(row.from)}, row.kind));
+  }
   std::vector<std::string> outputs;
   for (const DeclaredOutput& output : declaration->outputs) {
     outputs.push_back(describe_output(output.to, output.from, output.kind.variant));
@@ -734,8 +743,8 @@ TEST(BuiltinDeclarations, MillionverifierHoldsItsWholeFixedContent) {
                 result.fields[0].first + " from " + result.fields[0].second);
   std::vector<std::string> expected_rules;
   for (const RuleRow& row : kRules) {
-    expected_rules.push_back(describe_rule(ResultRule{"/status", {model::TestFile::Variant::equals, std::string(row.equals)},
-                                                      row.outcome, row.billable}));
+    model::TestFile test{model::TestFile::Variant::equals, std::string(row.equals)};
+    expected_rules.push_back(describe_rule(ResultRule{"/status", std::move(test), row.outcome, row.billable}));
   }
   std::vector<std::string> rules;
   for (const ResultRule& rule : result.rules) rules.push_back(describe_rule(rule));

@@ -33,12 +33,14 @@ const MethodDeclaration* find_declared(const ConnectorDeclaration& declaration, 
 
 const IntegrationMethod* find_method(const ConnectorDeclaration& declaration, std::string_view id) {
   const std::vector<IntegrationMethod>& methods = declaration.catalog.methods;
-  auto found = std::find_if(methods.begin(), methods.end(), [id](const IntegrationMethod& method) { return method.id == id; });
+  auto found = std::find_if(methods.begin(), methods.end(),
+                            [id](const IntegrationMethod& method) { return method.id == id; });
   return found == methods.end() ? nullptr : &*found;
 }
 
 const IntegrationInput* find_input(const std::vector<IntegrationInput>& inputs, std::string_view key) {
-  auto found = std::find_if(inputs.begin(), inputs.end(), [key](const IntegrationInput& input) { return input.key == key; });
+  auto found = std::find_if(inputs.begin(), inputs.end(),
+                            [key](const IntegrationInput& input) { return input.key == key; });
   return found == inputs.end() ? nullptr : &*found;
 }
 
@@ -346,7 +348,8 @@ struct SmartleadResultRow {
 };
 
 constexpr SmartleadResultRow kSmartleadResults[] = {
-    {"campaign_set_status", "/campaign_id", "/success is false: rejected, not billable; otherwise: updated, not billable"},
+    {"campaign_set_status", "/campaign_id",
+     "/success is false: rejected, not billable; otherwise: updated, not billable"},
     {"lead_update_category", "/category_id",
      "/success is false: rejected, not billable; otherwise: updated, not billable"},
     {"lead_remove", "/message", "/success is false: rejected, not billable; otherwise: removed, not billable"},
