@@ -654,6 +654,60 @@ TEST(BuiltinDeclarations, NoMethodOfAFieldsCredentialUsesAConnectionFieldName) {
   }
 }
 
+// A request without a body carries only its query and path: an input of a GET
+// or DELETE method that no query or path field names could never be sent, and
+// the request would be refused once it had a value.
+struct HookBody {
+  std::string_view provider;
+  std::string_view method;
+};
+
+// The one bodiless-verb method whose body its provider's hook writes.
+constexpr HookBody kHookBodies[] = {
+    {"emailbison", "sender_remove"},
+};
+
+bool hook_writes_body(std::string_view provider, std::string_view method) {
+  return std::any_of(std::begin(kHookBodies), std::end(kHookBodies),
+                     [&](const HookBody& hook) { return hook.provider == provider && hook.method == method; });
+}
+
+TEST(BuiltinDeclarations, EveryInputOfABodilessRequestHasAQueryOrPathField) {
+  for (const ProviderRow& row : kProviders) {
+    SCOPED_TRACE(row.id);
+    std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text(row.id));
+    if (!declaration) continue;
+    const std::vector<IntegrationMethod>& methods = declaration->catalog.methods;
+    for (std::size_t i = 0; i < methods.size() && i < declaration->methods.size(); ++i) {
+      const IntegrationMethod& method = methods[i];
+      if (method.verb != model::Verb::get && method.verb != model::Verb::delete_) continue;
+      if (hook_writes_body(row.id, method.id)) continue;
+      std::vector<std::string> unsent;
+      for (const IntegrationInput& input : method.inputs) {
+        const std::vector<RequestField>& fields = declaration->methods[i].fields;
+        bool placed = std::any_of(fields.begin(), fields.end(), [&](const RequestField& field) {
+          return field.input == input.key && field.place != model::PlaceFile::body;
+        });
+        if (!placed) unsent.push_back(input.key);
+      }
+      expect_aspect(row.id, "method " + method.id + " inputs without a query or path field", kNone, joined(unsent));
+    }
+  }
+}
+
+// The instance's address comes from the connection, never from a method's input.
+TEST(BuiltinDeclarations, EmailbisonMethodsTakeNoInstanceUrlInput) {
+  std::optional<ConnectorDeclaration> declaration = builtin::read_declaration(builtin::file_text("emailbison"));
+  ASSERT_TRUE(declaration);
+  std::vector<std::string> taking;
+  for (const IntegrationMethod& method : declaration->catalog.methods) {
+    std::vector<std::string> keys;
+    collect_input_keys(method.inputs, keys);
+    if (std::find(keys.begin(), keys.end(), "instance_url") != keys.end()) taking.push_back(method.id);
+  }
+  expect_aspect("emailbison", "methods with an instance_url input", kNone, joined(taking));
+}
+
 // The smallest file that has file-wide outputs, a result with rules and a fixed
 // query field: every part of it is fixed.
 struct OutputRow {
