@@ -54,42 +54,10 @@ inline std::optional<platform::json::Value> raw_file(std::string_view text) {
   return std::move(*parsed);
 }
 
-// Known deviations: where a built-in file still disagrees with what the catalog
-// expects of it. An entry names the provider, the aspect compared and the value
-// the file has; that aspect then accepts exactly that value, and every other
-// aspect stays enforced. An entry whose file has been put right fails its check,
-// so that the entry is removed with the mend.
-struct KnownDeviation {
-  std::string_view provider;
-  std::string_view aspect;
-  std::string_view file_has;
-};
-
-inline constexpr std::array<KnownDeviation, 1> kKnownDeviations{{
-    // campaign_get maps campaign_id beside campaign: the answer's empty test asks
-    // for a campaign_id member, so without it every campaign would count as a miss.
-    {"emailbison", "method campaign_get outputs", "campaign_id, campaign"},
-}};
-
-inline const KnownDeviation* known_deviation(std::string_view provider, std::string_view aspect) {
-  auto found = std::find_if(kKnownDeviations.begin(), kKnownDeviations.end(), [&](const KnownDeviation& entry) {
-    return entry.provider == provider && entry.aspect == aspect;
-  });
-  return found == kKnownDeviations.end() ? nullptr : &*found;
-}
-
-// Aspects are compared as texts, so that a failure shows both sides in the words
-// a known deviation uses.
+// Aspects are compared as texts, so that a failure shows both sides in words.
 inline void expect_aspect(std::string_view provider, std::string_view aspect, std::string_view expected,
                           std::string_view actual) {
-  const KnownDeviation* deviation = known_deviation(provider, aspect);
-  if (actual == expected) {
-    if (deviation != nullptr) {
-      ADD_FAILURE() << provider << ", " << aspect << ": now as expected; remove its known deviation";
-    }
-    return;
-  }
-  if (deviation != nullptr && deviation->file_has == actual) return;
+  if (actual == expected) return;
   ADD_FAILURE() << provider << ", " << aspect << ":\n  expected: " << expected << "\n  file has: " << actual;
 }
 
