@@ -78,7 +78,7 @@ constexpr Field<PlacementFile> kBasicFields[] = {
 };
 
 // In variant order; each variant's content is read as a record of its own.
-constexpr RecordSpec<PlacementFile> kPlacementContents[] = {
+constexpr RecordLayout<PlacementFile> kPlacementContents[] = {
     {"struct variant PlacementFile::Header", kHeaderFields},
     {"struct variant PlacementFile::Query", kFieldAndNameFields},
     {"struct variant PlacementFile::Body", kFieldAndNameFields},
@@ -97,7 +97,7 @@ ReadResult<PlacementFile> start_placement(json::Value&& tag) {
   return placement;
 }
 
-const RecordSpec<PlacementFile>& content_of(const PlacementFile& placement) {
+const RecordLayout<PlacementFile>& content_of(const PlacementFile& placement) {
   return kPlacementContents[static_cast<std::size_t>(placement.variant)];
 }
 
@@ -120,7 +120,7 @@ ReadResult<PlacementFile> read_tagged_array(json::Array&& elements) {
   if (elements.empty()) return fail(missing_field(kTagKey));
   auto placement = start_placement(std::move(elements[0]));
   if (!placement) return placement;
-  const RecordSpec<PlacementFile>& content = content_of(*placement);
+  const RecordLayout<PlacementFile>& content = content_of(*placement);
   const std::size_t given = elements.size() - 1;
   std::size_t read_fields = 0;
   for (const Field<PlacementFile>& field : content.fields) {
@@ -147,8 +147,8 @@ constexpr Field<Auth> kHeaderAuthFields[] = {
 constexpr Field<Auth> kQueryAuthFields[] = {
     {"name", required, to<&Auth::name, kind::Text>},
 };
-constexpr RecordSpec<Auth> kHeaderAuth{"struct variant Auth::Header", kHeaderAuthFields};
-constexpr RecordSpec<Auth> kQueryAuth{"struct variant Auth::Query", kQueryAuthFields};
+constexpr RecordLayout<Auth> kHeaderAuth{"struct variant Auth::Header", kHeaderAuthFields};
+constexpr RecordLayout<Auth> kQueryAuth{"struct variant Auth::Query", kQueryAuthFields};
 
 constexpr Variant<Auth> kAuthVariants[] = {
     {"header", struct_variant<kHeaderAuth>},

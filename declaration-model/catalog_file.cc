@@ -17,7 +17,7 @@ constexpr Field<CatalogFile> kCatalogFileFields[] = {
     {"credential", optional, to<&CatalogFile::credential, kind::Enum<read_credential_file>>},
     {"connection", defaulted, to<&CatalogFile::connection, kind::List<kind::Record<read_connection_file>>>},
 };
-constexpr RecordSpec<CatalogFile> kCatalogFile{"struct CatalogFile", kCatalogFileFields};
+constexpr RecordLayout<CatalogFile> kCatalogFile{"struct CatalogFile", kCatalogFileFields};
 
 }  // namespace
 

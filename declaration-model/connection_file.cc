@@ -12,7 +12,7 @@ constexpr Field<ConnectionFile> kConnectionFileFields[] = {
     {"required", defaulted, to<&ConnectionFile::required, kind::Bool>},
     {"help", required, to<&ConnectionFile::help, kind::Text>},
 };
-constexpr RecordSpec<ConnectionFile> kConnectionFile{"struct ConnectionFile", kConnectionFileFields};
+constexpr RecordLayout<ConnectionFile> kConnectionFile{"struct ConnectionFile", kConnectionFileFields};
 
 }  // namespace
 

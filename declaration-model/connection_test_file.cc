@@ -9,7 +9,7 @@ constexpr Field<ConnectionTestFile> kConnectionTestFileFields[] = {
     {"verb", required, to<&ConnectionTestFile::verb, kind::Enum<read_verb>>},
     {"path", required, to<&ConnectionTestFile::path, kind::Text>},
 };
-constexpr RecordSpec<ConnectionTestFile> kConnectionTestFile{"struct TestFile", kConnectionTestFileFields};
+constexpr RecordLayout<ConnectionTestFile> kConnectionTestFile{"struct TestFile", kConnectionTestFileFields};
 
 }  // namespace
 

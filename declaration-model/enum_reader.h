@@ -86,27 +86,27 @@ ReadStatus newtype_payload(typename MemberOf<Member>::record& value,
   return store<Member, Kind>(value, std::move(*payload));
 }
 
-template <auto Member, const auto& Spec>
+template <auto Member, const auto& Layout>
 ReadStatus tuple_payload(typename MemberOf<Member>::record& value, std::optional<platform::json::Value>&& payload) {
   if (!payload) return platform::fail(invalid_type_described(message::kUnitVariant, expected::kTupleVariant));
   platform::json::Array* elements = payload->if_array();
   if (!elements) return platform::fail(invalid_type(*payload, expected::kTupleVariant));
-  if (elements->empty()) return platform::fail(invalid_type_described("null", Spec.name));
-  return fill_from_elements(Spec, value.*Member, std::move(*elements));
+  if (elements->empty()) return platform::fail(invalid_type_described("null", Layout.name));
+  return fill_from_elements(Layout, value.*Member, std::move(*elements));
 }
 
-template <const auto& Spec, class E>
+template <const auto& Layout, class E>
 ReadStatus struct_payload(E& value, std::optional<platform::json::Value>&& payload) {
   if (!payload) return platform::fail(invalid_type_described(message::kUnitVariant, expected::kStructVariant));
   platform::json::Object* object = payload->if_object();
   if (!object) return platform::fail(invalid_type(*payload, expected::kStructVariant));
-  return fill_from_members(Spec, value, std::move(*object).take_members());
+  return fill_from_members(Layout, value, std::move(*object).take_members());
 }
 
 template <class T>
-struct SpecOf;
+struct LayoutOf;
 template <class R>
-struct SpecOf<RecordSpec<R>> {
+struct LayoutOf<RecordLayout<R>> {
   using record = R;
 };
 
@@ -120,16 +120,16 @@ template <auto Member, class Kind>
 inline constexpr VariantReader<typename detail::MemberOf<Member>::record> newtype =
     &detail::newtype_payload<Member, Kind>;
 
-// Several values, read like the array form of `Spec` into the record `Member`.
-template <auto Member, const auto& Spec>
+// Several values, read like the array form of `Layout` into the record `Member`.
+template <auto Member, const auto& Layout>
 inline constexpr VariantReader<typename detail::MemberOf<Member>::record> tuple =
-    &detail::tuple_payload<Member, Spec>;
+    &detail::tuple_payload<Member, Layout>;
 
-// Named fields, read by the object form of `Spec`, whose fields are members of
+// Named fields, read by the object form of `Layout`, whose fields are members of
 // the enum's own struct.
-template <const auto& Spec>
-inline constexpr VariantReader<typename detail::SpecOf<std::remove_cvref_t<decltype(Spec)>>::record>
-    struct_variant = &detail::struct_payload<Spec, typename detail::SpecOf<std::remove_cvref_t<decltype(Spec)>>::record>;
+template <const auto& Layout>
+inline constexpr VariantReader<typename detail::LayoutOf<std::remove_cvref_t<decltype(Layout)>>::record>
+    struct_variant = &detail::struct_payload<Layout, typename detail::LayoutOf<std::remove_cvref_t<decltype(Layout)>>::record>;
 
 template <class E>
 ReadResult<E> read_variant(std::span<const Variant<E>> variants, std::string_view name,

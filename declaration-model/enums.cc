@@ -56,7 +56,7 @@ constexpr Field<BoolText> kBoolTextFields[] = {
     {"when_true", required, to<&BoolText::when_true, kind::Text>},
     {"when_false", required, to<&BoolText::when_false, kind::Text>},
 };
-constexpr RecordSpec<BoolText> kBoolText{"tuple variant OutputKindFile::BoolText", kBoolTextFields};
+constexpr RecordLayout<BoolText> kBoolText{"tuple variant OutputKindFile::BoolText", kBoolTextFields};
 
 constexpr Variant<OutputKindFile> kOutputKindFileVariants[] = {
     {"text", unit<OutputKindFile>},

@@ -11,7 +11,7 @@ constexpr Field<ErrorFile> kErrorFileFields[] = {
     {"class", required, to<&ErrorFile::class_, kind::Enum<read_error_class>>},
     {"note", optional, to<&ErrorFile::note, kind::Text>},
 };
-constexpr RecordSpec<ErrorFile> kErrorFile{"struct ErrorFile", kErrorFileFields};
+constexpr RecordLayout<ErrorFile> kErrorFile{"struct ErrorFile", kErrorFileFields};
 
 }  // namespace
 

@@ -12,7 +12,7 @@ constexpr Field<FieldFile> kFieldFileFields[] = {
     {"kind", required, to<&FieldFile::kind, kind::Raw>},
     {"note", optional, to<&FieldFile::note, kind::Text>},
 };
-constexpr RecordSpec<FieldFile> kFieldFile{"struct FieldFile", kFieldFileFields};
+constexpr RecordLayout<FieldFile> kFieldFile{"struct FieldFile", kFieldFileFields};
 
 }  // namespace
 

@@ -22,7 +22,7 @@ constexpr Field<InputFile> kInputFileFields[] = {
     {"properties_from", optional, to<&InputFile::properties_from, kind::Text>},
     {"children", defaulted, to<&InputFile::children, kind::List<kind::Record<read_input_file>>>},
 };
-constexpr RecordSpec<InputFile> kInputFile{"struct InputFile", kInputFileFields};
+constexpr RecordLayout<InputFile> kInputFile{"struct InputFile", kInputFileFields};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ constexpr Field<Match> kMatchFields[] = {
     {"at", required, to<&Match::at, kind::Text>},
     {"equals", required, to<&Match::equals, kind::Text>},
 };
-constexpr RecordSpec<Match> kMatch{"struct Match", kMatchFields};
+constexpr RecordLayout<Match> kMatch{"struct Match", kMatchFields};
 
 }  // namespace
 

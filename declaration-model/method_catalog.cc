@@ -23,7 +23,7 @@ constexpr Field<MethodCatalog> kMethodCatalogFields[] = {
     {"result", optional, to<&MethodCatalog::result, kind::Text>},
     {"success", optional, to<&MethodCatalog::success, kind::Record<read_success_file>>},
 };
-constexpr RecordSpec<MethodCatalog> kMethodCatalog{"struct MethodCatalog", kMethodCatalogFields};
+constexpr RecordLayout<MethodCatalog> kMethodCatalog{"struct MethodCatalog", kMethodCatalogFields};
 
 }  // namespace
 

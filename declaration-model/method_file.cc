@@ -13,7 +13,7 @@ constexpr Field<MethodFile> kMethodFileFields[] = {
     {"fields", defaulted, to<&MethodFile::fields, kind::List<kind::Raw>>},
     {"outputs", defaulted, to<&MethodFile::outputs, kind::List<kind::Raw>>},
 };
-constexpr RecordSpec<MethodFile> kMethodFile{"struct MethodFile", kMethodFileFields};
+constexpr RecordLayout<MethodFile> kMethodFile{"struct MethodFile", kMethodFileFields};
 
 }  // namespace
 

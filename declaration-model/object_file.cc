@@ -9,32 +9,32 @@ constexpr Field<PageSizeFile> kPageSizeFileFields[] = {
     {"input", required, to<&PageSizeFile::input, kind::Text>},
     {"size", required, to<&PageSizeFile::size, kind::U64>},
 };
-constexpr RecordSpec<PageSizeFile> kPageSizeFile{"struct PageSizeFile", kPageSizeFileFields};
+constexpr RecordLayout<PageSizeFile> kPageSizeFile{"struct PageSizeFile", kPageSizeFileFields};
 
 constexpr Field<CursorFile> kCursorFileFields[] = {
     {"input", required, to<&CursorFile::input, kind::Text>},
     {"next", required, to<&CursorFile::next, kind::Text>},
 };
-constexpr RecordSpec<CursorFile> kCursorFile{"struct CursorFile", kCursorFileFields};
+constexpr RecordLayout<CursorFile> kCursorFile{"struct CursorFile", kCursorFileFields};
 
 constexpr Field<PageFile> kPageFileFields[] = {
     {"input", required, to<&PageFile::input, kind::Text>},
     {"current", required, to<&PageFile::current, kind::Text>},
     {"size", required, to<&PageFile::size, kind::U64>},
 };
-constexpr RecordSpec<PageFile> kPageFile{"struct PageFile", kPageFileFields};
+constexpr RecordLayout<PageFile> kPageFile{"struct PageFile", kPageFileFields};
 
 constexpr Field<ParamFile> kParamFileFields[] = {
     {"input", required, to<&ParamFile::input, kind::Text>},
     {"from", required, to<&ParamFile::from, kind::Text>},
 };
-constexpr RecordSpec<ParamFile> kParamFile{"struct ParamFile", kParamFileFields};
+constexpr RecordLayout<ParamFile> kParamFile{"struct ParamFile", kParamFileFields};
 
 constexpr Field<FixedFile> kFixedFileFields[] = {
     {"input", required, to<&FixedFile::input, kind::Text>},
     {"value", required, to<&FixedFile::value, kind::Text>},
 };
-constexpr RecordSpec<FixedFile> kFixedFile{"struct FixedFile", kFixedFileFields};
+constexpr RecordLayout<FixedFile> kFixedFile{"struct FixedFile", kFixedFileFields};
 
 constexpr Field<ObjectFile> kObjectFileFields[] = {
     {"name", required, to<&ObjectFile::name, kind::Text>},
@@ -49,7 +49,7 @@ constexpr Field<ObjectFile> kObjectFileFields[] = {
     {"fixed", defaulted, to<&ObjectFile::fixed, kind::List<kind::Record<read_fixed_file>>>},
     {"property", defaulted, to<&ObjectFile::property, kind::Bool>},
 };
-constexpr RecordSpec<ObjectFile> kObjectFile{"struct ObjectFile", kObjectFileFields};
+constexpr RecordLayout<ObjectFile> kObjectFile{"struct ObjectFile", kObjectFileFields};
 
 }  // namespace
 

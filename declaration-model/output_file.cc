@@ -11,7 +11,7 @@ constexpr Field<OutputFile> kOutputFileFields[] = {
     {"kind", required, to<&OutputFile::kind, kind::Raw>},
     {"note", optional, to<&OutputFile::note, kind::Text>},
 };
-constexpr RecordSpec<OutputFile> kOutputFile{"struct OutputFile", kOutputFileFields};
+constexpr RecordLayout<OutputFile> kOutputFile{"struct OutputFile", kOutputFileFields};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ constexpr Field<PagesFile> kPagesFileFields[] = {
     {"items", required, to<&PagesFile::items, kind::List<kind::Text>>},
     {"cursor", optional, to<&PagesFile::cursor, kind::Text>},
 };
-constexpr RecordSpec<PagesFile> kPagesFile{"struct PagesFile", kPagesFileFields};
+constexpr RecordLayout<PagesFile> kPagesFile{"struct PagesFile", kPagesFileFields};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ constexpr Field<PairFile> kPairFileFields[] = {
     {"to", required, to<&PairFile::to, kind::Text>},
     {"from", required, to<&PairFile::from, kind::Text>},
 };
-constexpr RecordSpec<PairFile> kPairFile{"struct PairFile", kPairFileFields};
+constexpr RecordLayout<PairFile> kPairFile{"struct PairFile", kPairFileFields};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ constexpr Field<RateFile> kRateFileFields[] = {
     {"requests_per_minute", optional, to<&RateFile::requests_per_minute, kind::U32>},
     {"window_ms", optional, to<&RateFile::window_ms, kind::U32>},
 };
-constexpr RecordSpec<RateFile> kRateFile{"struct RateFile", kRateFileFields};
+constexpr RecordLayout<RateFile> kRateFile{"struct RateFile", kRateFileFields};
 
 }  // namespace
 

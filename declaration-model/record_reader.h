@@ -97,7 +97,7 @@ struct Field {
 };
 
 template <class R>
-struct RecordSpec {
+struct RecordLayout {
   std::string_view name;  // as messages name the record: "struct Top"
   std::span<const Field<R>> fields;
 };
@@ -124,31 +124,31 @@ ReadStatus read_field(const Field<R>& field, R& record, platform::json::Value&& 
 // The object form over members in their order: every key must be a field, none
 // twice; then the first required field not given, in declared order, is named.
 template <class R>
-ReadStatus fill_from_members(const RecordSpec<R>& spec, R& record, std::vector<platform::json::Member>&& members) {
-  assert(spec.fields.size() <= 64);
+ReadStatus fill_from_members(const RecordLayout<R>& layout, R& record, std::vector<platform::json::Member>&& members) {
+  assert(layout.fields.size() <= 64);
   std::bitset<64> given;
   for (platform::json::Member& member : members) {
     std::size_t index = 0;
-    while (index < spec.fields.size() && spec.fields[index].key != member.key) ++index;
-    if (index == spec.fields.size()) return platform::fail(unknown_field(member.key, detail::keys_of(spec.fields)));
+    while (index < layout.fields.size() && layout.fields[index].key != member.key) ++index;
+    if (index == layout.fields.size()) return platform::fail(unknown_field(member.key, detail::keys_of(layout.fields)));
     if (given[index]) return platform::fail(duplicate_field(member.key));
     given[index] = true;
-    if (auto read = read_field(spec.fields[index], record, std::move(member.value)); !read) return read;
+    if (auto read = read_field(layout.fields[index], record, std::move(member.value)); !read) return read;
   }
-  for (std::size_t index = 0; index < spec.fields.size(); ++index) {
-    if (!given[index] && spec.fields[index].presence == Presence::required) {
-      return platform::fail(missing_field(spec.fields[index].key));
+  for (std::size_t index = 0; index < layout.fields.size(); ++index) {
+    if (!given[index] && layout.fields[index].presence == Presence::required) {
+      return platform::fail(missing_field(layout.fields[index].key));
     }
   }
   return platform::Done{};
 }
 
 template <class R>
-ReadResult<R> read_object_form(const RecordSpec<R>& spec, platform::json::Value&& value) {
-  auto object = take_object(std::move(value), spec.name);
+ReadResult<R> read_object_form(const RecordLayout<R>& layout, platform::json::Value&& value) {
+  auto object = take_object(std::move(value), layout.name);
   if (!object) return platform::fail(std::move(object).error());
   R record{};
-  if (auto read = fill_from_members(spec, record, std::move(*object).take_members()); !read) {
+  if (auto read = fill_from_members(layout, record, std::move(*object).take_members()); !read) {
     return platform::fail(std::move(read).error());
   }
   return record;
@@ -157,14 +157,14 @@ ReadResult<R> read_object_form(const RecordSpec<R>& spec, platform::json::Value&
 // The array form: element i is field i. When the elements end, the defaulted
 // fields that follow take their defaults up to the first field without one.
 template <class R>
-ReadStatus fill_from_elements(const RecordSpec<R>& spec, R& record, platform::json::Array&& elements) {
-  const std::size_t count = spec.fields.size();
+ReadStatus fill_from_elements(const RecordLayout<R>& layout, R& record, platform::json::Array&& elements) {
+  const std::size_t count = layout.fields.size();
   for (std::size_t index = 0; index < count; ++index) {
-    const Field<R>& field = spec.fields[index];
+    const Field<R>& field = layout.fields[index];
     if (index < elements.size()) {
       if (auto read = read_field(field, record, std::move(elements[index])); !read) return read;
     } else if (field.presence != Presence::defaulted) {
-      return platform::fail(too_short(index, spec.name, count));
+      return platform::fail(too_short(index, layout.name, count));
     }
   }
   if (elements.size() > count) return platform::fail(too_long(elements.size()));
@@ -172,11 +172,11 @@ ReadStatus fill_from_elements(const RecordSpec<R>& spec, R& record, platform::js
 }
 
 template <class R>
-ReadResult<R> read_array_form(const RecordSpec<R>& spec, platform::json::Value&& value) {
-  auto array = take_array(std::move(value), spec.name);
+ReadResult<R> read_array_form(const RecordLayout<R>& layout, platform::json::Value&& value) {
+  auto array = take_array(std::move(value), layout.name);
   if (!array) return platform::fail(std::move(array).error());
   R record{};
-  if (auto read = fill_from_elements(spec, record, std::move(*array)); !read) {
+  if (auto read = fill_from_elements(layout, record, std::move(*array)); !read) {
     return platform::fail(std::move(read).error());
   }
   return record;
@@ -184,9 +184,9 @@ ReadResult<R> read_array_form(const RecordSpec<R>& spec, platform::json::Value&&
 
 // Any value: an object by the object form, an array by the array form.
 template <class R>
-ReadResult<R> read_record(const RecordSpec<R>& spec, platform::json::Value&& value) {
-  if (value.is_array()) return read_array_form(spec, std::move(value));
-  return read_object_form(spec, std::move(value));
+ReadResult<R> read_record(const RecordLayout<R>& layout, platform::json::Value&& value) {
+  if (value.is_array()) return read_array_form(layout, std::move(value));
+  return read_object_form(layout, std::move(value));
 }
 
 }  // namespace korvela::model

@@ -11,14 +11,14 @@ constexpr Field<RuleFile> kRuleFileFields[] = {
     {"class", required, to<&RuleFile::class_, kind::Enum<read_outcome_class>>},
     {"billable", required, to<&RuleFile::billable, kind::Bool>},
 };
-constexpr RecordSpec<RuleFile> kRuleFile{"struct RuleFile", kRuleFileFields};
+constexpr RecordLayout<RuleFile> kRuleFile{"struct RuleFile", kRuleFileFields};
 
 constexpr Field<SettledFile> kSettledFileFields[] = {
     {"status", required, to<&SettledFile::status, kind::U16>},
     {"code", optional, to<&SettledFile::code, kind::Record<read_match>>},
     {"class", required, to<&SettledFile::class_, kind::Enum<read_outcome_class>>},
 };
-constexpr RecordSpec<SettledFile> kSettledFile{"struct SettledFile", kSettledFileFields};
+constexpr RecordLayout<SettledFile> kSettledFile{"struct SettledFile", kSettledFileFields};
 
 constexpr Field<ResultFile> kResultFileFields[] = {
     {"capability", required, to<&ResultFile::capability, kind::Enum<read_capability>>},
@@ -27,7 +27,7 @@ constexpr Field<ResultFile> kResultFileFields[] = {
     {"settled", defaulted, to<&ResultFile::settled, kind::List<kind::Record<read_settled_file>>>},
     {"source", required, to<&ResultFile::source, kind::Text>},
 };
-constexpr RecordSpec<ResultFile> kResultFile{"struct ResultFile", kResultFileFields};
+constexpr RecordLayout<ResultFile> kResultFile{"struct ResultFile", kResultFileFields};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ constexpr Field<SuccessFile> kSuccessFileFields[] = {
     {"class", required, to<&SuccessFile::class_, kind::Enum<read_outcome_class>>},
     {"text", required, to<&SuccessFile::text, kind::Text>},
 };
-constexpr RecordSpec<SuccessFile> kSuccessFile{"struct SuccessFile", kSuccessFileFields};
+constexpr RecordLayout<SuccessFile> kSuccessFile{"struct SuccessFile", kSuccessFileFields};
 
 }  // namespace
 

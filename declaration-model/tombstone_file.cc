@@ -11,7 +11,7 @@ constexpr Field<TombstoneFile> kTombstoneFileFields[] = {
     {"reason", required, to<&TombstoneFile::reason, kind::Text>},
     {"replacement", optional, to<&TombstoneFile::replacement, kind::Text>},
 };
-constexpr RecordSpec<TombstoneFile> kTombstoneFile{"struct TombstoneFile", kTombstoneFileFields};
+constexpr RecordLayout<TombstoneFile> kTombstoneFile{"struct TombstoneFile", kTombstoneFileFields};
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr Field<Top> kTopFields[] = {
     {"headers", defaulted, to<&Top::headers, kind::Map<kind::Text>>},
     {"test", optional, to<&Top::test, kind::Raw>},
 };
-constexpr RecordSpec<Top> kTop{"struct Top", kTopFields};
+constexpr RecordLayout<Top> kTop{"struct Top", kTopFields};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ InputSource object_source(std::string name, std::vector<std::string> depends_on 
 
 enum class Takes { field_or_value, value_only, field_only };
 
-struct InputSpec {
+struct InputRow {
   std::string_view key;
   InputType type;
   std::string_view description;
@@ -37,15 +37,15 @@ struct InputSpec {
   Takes takes = Takes::field_or_value;
 };
 
-IntegrationInput make_input(const InputSpec& spec) {
+IntegrationInput make_input(const InputRow& layout) {
   IntegrationInput input;
-  input.key = spec.key;
-  input.type = spec.type;
-  input.description = spec.description;
-  input.example = std::string(spec.example);
-  input.required = spec.required;
-  input.accepts_field = spec.takes != Takes::value_only;
-  input.accepts_value = spec.takes != Takes::field_only;
+  input.key = layout.key;
+  input.type = layout.type;
+  input.description = layout.description;
+  input.example = std::string(layout.example);
+  input.required = layout.required;
+  input.accepts_field = layout.takes != Takes::value_only;
+  input.accepts_value = layout.takes != Takes::field_only;
   return input;
 }
 
@@ -67,8 +67,8 @@ IntegrationInput target_table() {
 }
 
 // A field of the target table, chosen once the target table is known.
-IntegrationInput target_field(const InputSpec& spec) {
-  return from_object(make_input(spec), "korvela_field", {"target_table"});
+IntegrationInput target_field(const InputRow& layout) {
+  return from_object(make_input(layout), "korvela_field", {"target_table"});
 }
 
 IntegrationInput mapping() {
@@ -217,7 +217,7 @@ std::shared_ptr<const IntegrationResult> table_find_result() {
 ProviderAuth custom_headers() { return ProviderAuth{ProviderAuth::CustomHeaders{}}; }
 ProviderAuth api_key_header() { return ProviderAuth{ProviderAuth::Header{"x-api-key", ""}}; }
 
-struct MethodSpec {
+struct MethodRow {
   std::string_view id;
   std::string_view label;
   MethodKind kind;
@@ -226,13 +226,13 @@ struct MethodSpec {
 };
 
 // Every built-in method has the path "/" and no rate limit of its own.
-IntegrationMethod make_method(const MethodSpec& spec, ProviderAuth auth, std::vector<IntegrationInput> inputs) {
+IntegrationMethod make_method(const MethodRow& layout, ProviderAuth auth, std::vector<IntegrationInput> inputs) {
   IntegrationMethod method;
-  method.id = spec.id;
-  method.label = spec.label;
-  method.description = spec.description;
-  method.kind = spec.kind;
-  method.verb = spec.verb;
+  method.id = layout.id;
+  method.label = layout.label;
+  method.description = layout.description;
+  method.kind = layout.kind;
+  method.verb = layout.verb;
   method.path = "/";
   method.pagination = PaginationKind::none;
   method.auth = std::move(auth);
@@ -241,31 +241,31 @@ IntegrationMethod make_method(const MethodSpec& spec, ProviderAuth auth, std::ve
 }
 
 // A korvela method: carries the korvela logo and an example.
-IntegrationMethod korvela_method(const MethodSpec& spec, ProviderAuth auth, std::vector<IntegrationInput> inputs,
+IntegrationMethod korvela_method(const MethodRow& layout, ProviderAuth auth, std::vector<IntegrationInput> inputs,
                                  std::vector<std::string> output_fields, std::string example) {
-  IntegrationMethod method = make_method(spec, std::move(auth), std::move(inputs));
+  IntegrationMethod method = make_method(layout, std::move(auth), std::move(inputs));
   method.output_fields = std::move(output_fields);
   method.example = std::move(example);
   method.logo = std::string(kKorvelaLogo);
   return method;
 }
 
-IntegrationMethod table_method(const MethodSpec& spec, std::vector<IntegrationInput> inputs,
+IntegrationMethod table_method(const MethodRow& layout, std::vector<IntegrationInput> inputs,
                                std::vector<std::string> output_fields, std::string example,
                                std::shared_ptr<const IntegrationResult> result, MethodSuccess success) {
   IntegrationMethod method =
-      korvela_method(spec, custom_headers(), std::move(inputs), std::move(output_fields), std::move(example));
+      korvela_method(layout, custom_headers(), std::move(inputs), std::move(output_fields), std::move(example));
   method.result = std::move(result);
   method.success = std::move(success);
   return method;
 }
 
 // A search of the list import, paged by cursor.
-IntegrationMethod search_method(const MethodSpec& spec, std::vector<IntegrationInput> inputs,
+IntegrationMethod search_method(const MethodRow& layout, std::vector<IntegrationInput> inputs,
                                 std::vector<std::string> output_fields, std::vector<std::string> output_paths,
                                 std::string example) {
   IntegrationMethod method =
-      korvela_method(spec, api_key_header(), std::move(inputs), std::move(output_fields), std::move(example));
+      korvela_method(layout, api_key_header(), std::move(inputs), std::move(output_fields), std::move(example));
   method.pagination = PaginationKind::cursor;
   method.output_paths = std::move(output_paths);
   method.result_path = "/results";
@@ -273,35 +273,35 @@ IntegrationMethod search_method(const MethodSpec& spec, std::vector<IntegrationI
 }
 
 // A row enrichment on one LinkedIn URL; its example gives that URL.
-IntegrationMethod linkedin_lookup(const MethodSpec& spec, IntegrationInput input,
+IntegrationMethod linkedin_lookup(const MethodRow& layout, IntegrationInput input,
                                   std::vector<std::string> output_fields) {
   std::string example = "{\"" + input.key + "\":" + input.example.value_or("null") + "}";
-  return korvela_method(spec, api_key_header(), {std::move(input)}, std::move(output_fields), std::move(example));
+  return korvela_method(layout, api_key_header(), {std::move(input)}, std::move(output_fields), std::move(example));
 }
 
 const std::vector<std::string> kTableWriteOutputs = {"status",  "target_table_id", "sent",    "created",
                                                      "updated", "unchanged",       "skipped", "record_ids"};
 
-constexpr MethodSpec kSendRow{
+constexpr MethodRow kSendRow{
     "send_row", "Send row to table", MethodKind::row_action, Verb::post,
     "Write this row, or the fields you choose from it, as a row of another table. A re-run updates the row it "
     "wrote before (or the row whose match field holds the same value) instead of adding one. Writes rows to "
     "another table and writes history; spends no credits."};
 
-constexpr MethodSpec kSendList{
+constexpr MethodRow kSendList{
     "send_list", "Send list to table", MethodKind::row_action, Verb::post,
     "Write each item of a JSON list in this row as its own row of another table. At most 100 items per row; an "
     "item is known across runs by the first non-empty item key, so a re-run updates the rows it wrote before. "
     "Writes rows to another table and writes history; spends no credits."};
 
-constexpr MethodSpec kFindRows{
+constexpr MethodRow kFindRows{
     "find_rows", "Find rows in table", MethodKind::row_enrich, Verb::get,
     "Find the rows of another table whose field matches this row's value. Domains, URLs, emails and LinkedIn "
     "URLs match after normalising, so a bare company domain such as example.com matches "
     "https://www.example.com/ in the other table. Returns found, the exact count and up to 10 matched rows; on "
     "the same table the row counts itself. Reads only; spends no credits."};
 
-constexpr MethodSpec kPeopleSearch{
+constexpr MethodRow kPeopleSearch{
     "people_search", "People Search", MethodKind::list_import, Verb::post,
     "Find people by title, location and company. Search people with Korvela credits (Cloud workspaces). The "
     "people filter takes job_title include and exclude lists (any text, in any language), job_function, "
@@ -313,7 +313,7 @@ constexpr MethodSpec kPeopleSearch{
     "from page to page until its row limit. Each result is one person, and output_paths lists its useful "
     "fields. No email or phone: add them with Find Work Email and Find Phone."};
 
-constexpr MethodSpec kCompanySearch{
+constexpr MethodRow kCompanySearch{
     "company_search", "Company Search", MethodKind::list_import, Verb::post,
     "Find companies by industry, size and location. Search companies with Korvela credits (Cloud workspaces). "
     "The company filter takes industry, keywords, name and type include and exclude lists, the headquarters "
@@ -324,16 +324,16 @@ constexpr MethodSpec kCompanySearch{
     "to page until its row limit. Each result is one company, and output_paths lists its useful fields. No "
     "people, email or phone: find the people of these companies with People Search."};
 
-constexpr MethodSpec kFindWorkEmail{"find_work_email", "Find Work Email", MethodKind::row_enrich, Verb::post,
+constexpr MethodRow kFindWorkEmail{"find_work_email", "Find Work Email", MethodKind::row_enrich, Verb::post,
                                     "Find a work email from a LinkedIn profile URL."};
-constexpr MethodSpec kFindPhone{"find_phone", "Find Phone", MethodKind::row_enrich, Verb::post,
+constexpr MethodRow kFindPhone{"find_phone", "Find Phone", MethodKind::row_enrich, Verb::post,
                                 "Find a mobile or direct phone number from a LinkedIn profile URL."};
-constexpr MethodSpec kPersonEnrichment{"person_enrichment", "Person Enrichment", MethodKind::row_enrich,
+constexpr MethodRow kPersonEnrichment{"person_enrichment", "Person Enrichment", MethodKind::row_enrich,
                                        Verb::post,
                                        "Get a person's full profile and career history from a LinkedIn profile URL."};
-constexpr MethodSpec kCompanyEnrichment{"company_enrichment", "Company Enrichment", MethodKind::row_enrich,
+constexpr MethodRow kCompanyEnrichment{"company_enrichment", "Company Enrichment", MethodKind::row_enrich,
                                         Verb::post, "Get a full company profile from a company LinkedIn URL."};
-constexpr MethodSpec kRequest{"request", "HTTP request", MethodKind::row_enrich, Verb::post,
+constexpr MethodRow kRequest{"request", "HTTP request", MethodKind::row_enrich, Verb::post,
                               "Call any HTTPS API with BYOK auth headers."};
 
 std::vector<IntegrationMethod> korvela_methods() {

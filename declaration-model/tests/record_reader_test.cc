@@ -29,7 +29,7 @@ constexpr Field<Inner> kInnerFields[] = {
     {"a", required, to<&Inner::a, kind::Text>},
     {"b", optional, to<&Inner::b, kind::U16>},
 };
-constexpr RecordSpec<Inner> kInner{"struct Inner", kInnerFields};
+constexpr RecordLayout<Inner> kInner{"struct Inner", kInnerFields};
 ReadResult<Inner> read_inner(json::Value&& value) { return read_record(kInner, std::move(value)); }
 
 // Every kind under every presence that the declarations use.
@@ -71,7 +71,7 @@ constexpr Field<Sample> kSampleFields[] = {
     {"raw", optional, to<&Sample::raw, kind::Raw>},
     {"items", defaulted, to<&Sample::items, kind::List<kind::Record<read_inner>>>},
 };
-constexpr RecordSpec<Sample> kSample{"struct Sample", kSampleFields};
+constexpr RecordLayout<Sample> kSample{"struct Sample", kSampleFields};
 
 constexpr std::string_view kSampleKeys =
     "one of `name`, `count`, `data`, `note`, `size`, `total`, `on`, `maybe`, `tier`, `inner`, `tags`, "
@@ -197,7 +197,7 @@ constexpr Field<Row> kRowFields[] = {
     {"c", required, to<&Row::c, kind::U32>},
     {"d", defaulted, to<&Row::d, kind::Bool>},
 };
-constexpr RecordSpec<Row> kRow{"struct Row", kRowFields};
+constexpr RecordLayout<Row> kRow{"struct Row", kRowFields};
 
 TEST(RecordReader, ArrayFormMatchesElementsToFieldsInOrder) {
   const ReadCase<Row> cases[] = {
