@@ -1,0 +1,59 @@
+#pragma once
+// Standard input and output on a console that speaks UTF-16, as the Windows console
+// does: lines are read as UTF-16 and handed on as UTF-8, replies are written as
+// UTF-8 and shown as UTF-16. On a pipe or file the bytes pass unchanged instead
+// (`StandardStreams`); this layer is chosen only when the stream is a console.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/base/result.h"
+#include "platform/console/console.h"
+#include "platform/io/io_error.h"
+
+namespace korvela::platform::console {
+
+// The console itself: it reads and writes UTF-16 code units.
+class WideConsole {
+ public:
+  virtual ~WideConsole() = default;
+  // Reads at most `units.size()` code units; 0 at the end of input.
+  virtual Result<std::size_t, io::IoError> read_units(std::span<char16_t> units) = 0;
+  virtual Status<io::IoError> write_units(std::u16string_view units) = 0;
+};
+
+// UTF-8 to UTF-16; text that is not valid UTF-8 is an InvalidData failure, since a
+// console can show only characters.
+Result<std::u16string, io::IoError> utf8_to_utf16(std::string_view utf8);
+
+// UTF-16 to UTF-8, appended to `out`. A high surrogate at the end of `units` is
+// kept in `pending_high` (0 when none) and paired with the next call's first unit.
+// An unpaired surrogate is written in the three-byte form of its code unit, which
+// no strict UTF-8 reader accepts: such a line is refused like any other line of
+// invalid UTF-8, instead of being changed silently.
+void append_utf16_as_utf8(std::u16string_view units, char16_t& pending_high, std::string& out);
+
+class WideConsoleInput final : public LineInput {
+ public:
+  explicit WideConsoleInput(WideConsole& console) : console_(console) {}
+  Result<bool, io::IoError> read_line(std::string& line) override;
+
+ private:
+  WideConsole& console_;
+  std::string buffer_;  // UTF-8 read ahead of the lines handed out
+  char16_t pending_high_ = 0;
+  bool ended_ = false;
+};
+
+class WideConsoleOutput final : public Output {
+ public:
+  explicit WideConsoleOutput(WideConsole& console) : console_(console) {}
+  Status<io::IoError> write_and_flush(std::string_view bytes) override;
+
+ private:
+  WideConsole& console_;
+};
+
+}  // namespace korvela::platform::console
