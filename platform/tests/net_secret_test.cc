@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/net/socket_address.h"
+#include "platform/net/tcp.h"
 #include "platform/secret/secret_string.h"
 
 namespace korvela::platform {
@@ -42,6 +44,33 @@ TEST(SocketAddress, ParsesTheStandardIpv4Form) {
       EXPECT_EQ(parsed.error().message, net::kInvalidSocketAddress);
     }
   }
+}
+
+// The process must survive writing to a connection its peer has reset: the
+// send is a failure, never a SIGPIPE.
+TEST(TcpStream, SendingToAResetPeerFailsWithoutASignal) {
+  auto listener = net::TcpListener::bind_loopback(0);
+  ASSERT_TRUE(listener);
+  auto client = net::TcpStream::connect(net::SocketAddress{{127, 0, 0, 1}, listener->port()});
+  ASSERT_TRUE(client);
+  auto accepted = listener->accept(std::chrono::seconds(5));
+  ASSERT_TRUE(accepted);
+  ASSERT_TRUE(accepted->has_value());
+  (*accepted)->close_with_reset();
+
+  // The first failing send reports the reset; the later ones meet a connection
+  // that is gone, which is where a signal would be raised.
+  const std::string chunk(4096, 'x');
+  int failures = 0;
+  for (int i = 0; i < 100 && failures < 3; ++i) {
+    auto sent = client->send_all(chunk);
+    if (sent) continue;
+    ++failures;
+    EXPECT_TRUE(sent.error().kind == io::IoErrorKind::broken_pipe ||
+                sent.error().kind == io::IoErrorKind::connection_reset)
+        << io::describe(sent.error());
+  }
+  EXPECT_EQ(failures, 3);
 }
 
 TEST(SecretString, TakingAPlainStringWipesIt) {
