@@ -67,11 +67,10 @@ platform::Result<AgentConnectionProfile, AgentError> exchange_bootstrap_code(
   auto answer = post_to_gateway(profile, kExchangePath, platform::json::Object{},
                                 kExchangeTimeoutSeconds);
   if (!answer) return fail(std::move(answer).error());
+  // A token in a refused answer is wiped too: whatever the status, it is a secret.
   std::string* token = nullptr;
-  if (answer->status == 200) {
-    if (platform::json::Value* value = answer->body.get("bearer_token")) token = value->if_string();
-  }
-  if (token == nullptr || token->empty() || has_control_character(*token)) {
+  if (platform::json::Value* value = answer->body.get("bearer_token")) token = value->if_string();
+  if (answer->status != 200 || token == nullptr || token->empty() || has_control_character(*token)) {
     if (token != nullptr) platform::secret::wipe(*token);
     return fail(AgentError::io(IoErrorKind::permission_denied, kProfileRefused));
   }
