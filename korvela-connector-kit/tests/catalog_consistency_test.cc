@@ -128,6 +128,15 @@ TEST_F(CatalogConsistency, GuidesNameOnlyMethodsThatExistAndEveryRole) {
     for (std::size_t at = guide.find('\n'); at != std::string_view::npos; at = guide.find('\n', at + 1)) {
       ASSERT_TRUE(at > 0 && guide[at - 1] == '\r') << "byte " << at;
     }
+    // The agent copies quoted syntax and names as they stand, so wrapping never
+    // breaks one: each line closes every quote and backtick it opens.
+    for (std::size_t start = 0; start < guide.size();) {
+      const std::size_t end = std::min(guide.find("\r\n", start), guide.size());
+      const std::string_view line = guide.substr(start, end - start);
+      EXPECT_EQ(std::count(line.begin(), line.end(), '"') % 2, 0) << line;
+      EXPECT_EQ(std::count(line.begin(), line.end(), '`') % 2, 0) << line;
+      start = end + 2;
+    }
 
     std::set<std::string> roles_named;
     for (std::size_t open = guide.find('`'); open != std::string_view::npos;) {
