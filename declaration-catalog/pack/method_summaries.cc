@@ -326,7 +326,7 @@ constexpr auto kMethodSummaries = std::to_array<MethodSummary>({
     row("smartlead", "campaign_set_status", kCampaigns, kWrite,
         "Starts, pauses or stops a campaign."),
     row("smartlead", "leads_add_to_campaign", kLeads, kWrite,
-        "Adds up to 100 leads to a campaign in one call.", kNotRepeatable),
+        "Adds up to 400 leads to a Smartlead campaign in one call.", kNotRepeatable),
     row("smartlead", "lead_add_to_campaign", kLeads, kWrite,
         "Adds this row's lead to a campaign.", kNotRepeatable),
     row("smartlead", "lead_update", kLeads, kWrite,

@@ -167,6 +167,27 @@ TEST_F(CatalogConsistency, GuidesNameOnlyMethodsThatExistAndEveryRole) {
   }
 }
 
+// A summary that promises a number of leads per call promises the provider's
+// bulk limit, the one its guide and copy syntax give.
+TEST_F(CatalogConsistency, BulkLeadSummariesStateTheProvidersBulkLimit) {
+  constexpr std::string_view kUpTo = "up to ";
+  int stated = 0;
+  for (const auto& s : pack().methods) {
+    const std::size_t at = s.summary.find(kUpTo);
+    if (at == std::string_view::npos || s.summary.find(" leads", at) == std::string_view::npos) continue;
+    SCOPED_TRACE(std::string(s.provider) + " " + std::string(s.method));
+    ++stated;
+    const auto syntax = std::find_if(pack().copy_syntax.begin(), pack().copy_syntax.end(),
+                                     [&](const auto& row) { return row.provider == s.provider; });
+    ASSERT_NE(syntax, pack().copy_syntax.end());
+    ASSERT_TRUE(syntax->bulk_lead_limit);
+    EXPECT_TRUE(s.summary.substr(at).starts_with(std::string(kUpTo) + std::to_string(*syntax->bulk_lead_limit) +
+                                                 " leads"))
+        << s.summary;
+  }
+  EXPECT_GT(stated, 0);
+}
+
 TEST_F(CatalogConsistency, KorvelaSearchAndEnrichmentAreBlitzsMethods) {
   const std::pair<std::string_view, std::string_view> pairs[] = {
       {"people_search", "find_people"},         {"company_search", "company_search"},
