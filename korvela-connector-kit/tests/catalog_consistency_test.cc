@@ -128,6 +128,15 @@ TEST_F(CatalogConsistency, GuidesNameOnlyMethodsThatExistAndEveryRole) {
     for (std::size_t at = guide.find('\n'); at != std::string_view::npos; at = guide.find('\n', at + 1)) {
       ASSERT_TRUE(at > 0 && guide[at - 1] == '\r') << "byte " << at;
     }
+    // The agent copies quoted syntax and names as they stand, so wrapping never
+    // breaks one: each line closes every quote and backtick it opens.
+    for (std::size_t start = 0; start < guide.size();) {
+      const std::size_t end = std::min(guide.find("\r\n", start), guide.size());
+      const std::string_view line = guide.substr(start, end - start);
+      EXPECT_EQ(std::count(line.begin(), line.end(), '"') % 2, 0) << line;
+      EXPECT_EQ(std::count(line.begin(), line.end(), '`') % 2, 0) << line;
+      start = end + 2;
+    }
 
     std::set<std::string> roles_named;
     for (std::size_t open = guide.find('`'); open != std::string_view::npos;) {
@@ -156,6 +165,27 @@ TEST_F(CatalogConsistency, GuidesNameOnlyMethodsThatExistAndEveryRole) {
       }
     }
   }
+}
+
+// A summary that promises a number of leads per call promises the provider's
+// bulk limit, the one its guide and copy syntax give.
+TEST_F(CatalogConsistency, BulkLeadSummariesStateTheProvidersBulkLimit) {
+  constexpr std::string_view kUpTo = "up to ";
+  int stated = 0;
+  for (const auto& s : pack().methods) {
+    const std::size_t at = s.summary.find(kUpTo);
+    if (at == std::string_view::npos || s.summary.find(" leads", at) == std::string_view::npos) continue;
+    SCOPED_TRACE(std::string(s.provider) + " " + std::string(s.method));
+    ++stated;
+    const auto syntax = std::find_if(pack().copy_syntax.begin(), pack().copy_syntax.end(),
+                                     [&](const auto& row) { return row.provider == s.provider; });
+    ASSERT_NE(syntax, pack().copy_syntax.end());
+    ASSERT_TRUE(syntax->bulk_lead_limit);
+    EXPECT_TRUE(s.summary.substr(at).starts_with(std::string(kUpTo) + std::to_string(*syntax->bulk_lead_limit) +
+                                                 " leads"))
+        << s.summary;
+  }
+  EXPECT_GT(stated, 0);
 }
 
 TEST_F(CatalogConsistency, KorvelaSearchAndEnrichmentAreBlitzsMethods) {
