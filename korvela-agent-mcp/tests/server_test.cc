@@ -335,5 +335,74 @@ TEST_F(ServerTest, ShowsFlatNamesAndDropsWhatCannotBeNamed) {
   EXPECT_EQ(outcome.status, 0);
 }
 
+// Flat names go back to the dotted names of the last listing before the call is
+// made; a name that was never listed reaches the gateway as sent.
+TEST_F(ServerTest, MapsListedFlatNamesBackInCalls) {
+  gateway_.set_responder([](const Request& request) {
+    const std::string path = request.path();
+    if (path == "/v1/agent-tools/exchange") return Reply::json(200, R"({"bearer_token":"issued-token"})");
+    if (path == "/v1/agent-tools/list") {
+      return Reply::json(200,
+                         R"({"tools":[{"name":"korvela.count_rows"},{"name":"korvela.health"},{"name":"plain"}]})");
+    }
+    if (path == "/v1/agent-tools/health") return Reply::json(200, R"({"status":"ok"})");
+    return Reply::json(400, R"({"error":"bad"})");
+  });
+  const auto call = [](int id, std::string_view name) {
+    return "{\"id\":" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
+           std::string(name) + R"(","arguments":{"q":1}}})" "\n";
+  };
+  const std::string input = call(1, "korvela_count_rows") + call(2, "korvela_health") +
+                            "{\"id\":3,\"method\":\"tools/list\"}\n" + call(4, "korvela_count_rows") +
+                            call(5, "korvela_health") + call(6, "korvela.count_rows") + call(7, "plain") +
+                            call(8, "korvela_get_rows");
+  const Outcome outcome = serve(input, true);
+
+  const std::string failed =
+      R"({"content":[{"type":"text","text":"Korvela tool failed (400): {\"error\":\"bad\"}"}],"isError":true)";
+  const auto reply = [](int id, const std::string& result) {
+    return "{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",\"result\":" + result + "}\n";
+  };
+  const std::string with_body = failed + R"(,"structuredContent":{"error":"bad"}})";
+  const std::string without_body = failed + "}";
+  const std::string healthy =
+      R"({"content":[{"type":"text","text":"{\"status\":\"ok\"}"}],"structuredContent":{"status":"ok"}})";
+  const std::string listing =
+      R"({"tools":[{"name":"korvela_count_rows","_meta":{"anthropic/alwaysLoad":true}},)"
+      R"({"name":"korvela_health"},{"name":"plain"}]})";
+  // Before the listing the flat names are tools of their own; after it the
+  // count_rows failure comes without structured content and health has its path.
+  EXPECT_EQ(outcome.out, reply(1, with_body) + reply(2, with_body) + reply(3, listing) + reply(4, without_body) +
+                             reply(5, healthy) + reply(6, without_body) + reply(7, with_body) +
+                             reply(8, with_body));
+  EXPECT_EQ(outcome.status, 0);
+
+  struct Sent {
+    std::string path;
+    std::string body;
+  };
+  const std::string call_path = "/v1/agent-tools/call";
+  const auto called = [&](std::string_view name) {
+    return Sent{call_path, R"({"name":")" + std::string(name) + R"(","arguments":{"q":1}})"};
+  };
+  const std::vector<Sent> expected = {
+      called("korvela_count_rows"),
+      called("korvela_health"),
+      {"/v1/agent-tools/list", "{}"},
+      called("korvela.count_rows"),
+      {"/v1/agent-tools/health", "{}"},
+      called("korvela.count_rows"),
+      called("plain"),
+      called("korvela_get_rows"),
+  };
+  const std::vector<Request> requests = gateway_.requests();
+  ASSERT_EQ(requests.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(requests[i + 1].path(), expected[i].path);
+    EXPECT_EQ(requests[i + 1].body(), expected[i].body);
+  }
+}
+
 }  // namespace
 }  // namespace korvela::agent
