@@ -1,4 +1,6 @@
 // The korvela-agent-mcp program: an MCP server on standard input and output.
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@ int fail_start() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Failures are values, but the runtime itself can still give up (memory exhausted
+  // on a huge line): then, too, the one failure line is all standard error shows.
+  std::set_terminate([] {
+    korvela::platform::console::write_standard_error(kFailureLine);
+    std::_Exit(1);
+  });
   // The built-in catalog must read and check cleanly before anything else is done.
   if (!korvela::kit::load_connector_catalog()) return fail_start();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
