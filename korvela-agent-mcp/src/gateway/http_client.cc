@@ -1,0 +1,171 @@
+#include "korvela-agent-mcp/src/gateway/http_client.h"
+
+#include <chrono>
+#include <optional>
+
+#include "platform/json/reader.h"
+#include "platform/json/writer.h"
+#include "platform/text/decimal.h"
+#include "platform/text/utf8.h"
+#include "platform/text/white_space.h"
+
+namespace korvela::agent {
+namespace {
+
+namespace json = platform::json;
+using platform::fail;
+using platform::secret::SecretString;
+
+constexpr std::string_view kScheme = "http://";
+constexpr std::string_view kLoopbackPrefix = "127.0.0.1:";
+
+constexpr std::string_view kEmptyInteger = "cannot parse integer from empty string";
+constexpr std::string_view kInvalidDigit = "invalid digit found in string";
+constexpr std::string_view kIntegerTooLarge = "number too large to fit in target type";
+
+SecretString build_request(const AgentConnectionProfile& profile, std::string_view path,
+                           std::string_view authority, std::string_view bearer_token,
+                           std::string_view body) {
+  std::string length;
+  platform::text::append_decimal(length, static_cast<std::uint64_t>(body.size()));
+  SecretString request;
+  request.reserve(256 + path.size() + authority.size() + bearer_token.size() +
+                  profile.session_id.size() + body.size());
+  for (std::string_view part :
+       {std::string_view("POST "), path, std::string_view(" HTTP/1.1\r\nHost: "), authority,
+        std::string_view("\r\nAuthorization: Bearer "), bearer_token,
+        std::string_view("\r\nX-Korvela-Agent-Session: "), std::string_view(profile.session_id),
+        std::string_view("\r\nContent-Type: application/json\r\nContent-Length: "),
+        std::string_view(length), std::string_view("\r\nConnection: close\r\n\r\n"), body}) {
+    request.append(part);
+  }
+  return request;
+}
+
+// The words of a line, split at runs of Unicode white space; the line is UTF-8.
+std::optional<std::string_view> second_word(std::string_view line) {
+  std::size_t pos = 0;
+  const auto at_space = [&](std::size_t& length) {
+    length = platform::text::utf8_sequence_length(line.substr(pos));
+    if (length == 0) {
+      length = 1;
+      return false;
+    }
+    std::size_t offset = pos;
+    return platform::text::is_white_space(platform::text::decode_utf8(line, offset));
+  };
+  std::size_t length = 0;
+  for (int word = 0; word < 2; ++word) {
+    while (pos < line.size() && at_space(length)) pos += length;
+    const std::size_t start = pos;
+    while (pos < line.size() && !at_space(length)) pos += length;
+    if (pos == start) return std::nullopt;
+    if (word == 1) return line.substr(start, pos - start);
+  }
+  return std::nullopt;
+}
+
+platform::Result<std::uint16_t, AgentError> parse_status(std::string_view word) {
+  const auto refuse = [](std::string_view message) {
+    return fail(AgentError::passed(ErrorOrigin::integer_parser, std::string(message)));
+  };
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  if (word.empty()) return refuse(kEmptyInteger);
+  std::uint32_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return refuse(kInvalidDigit);
+  }
+  for (char c : word) {
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 65535) return refuse(kIntegerTooLarge);
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+platform::Result<GatewayAddress, AgentError> parse_gateway_url(std::string_view url) {
+  if (!url.starts_with(kScheme)) return fail(AgentError::io(IoErrorKind::invalid_input, kInvalidUrl));
+  const std::string_view rest = url.substr(kScheme.size());
+  if (!rest.starts_with(kLoopbackPrefix) || rest.find('/') != std::string_view::npos) {
+    return fail(AgentError::io(IoErrorKind::invalid_input, kInvalidHost));
+  }
+  auto address = platform::net::parse_socket_address(rest);
+  if (!address) return fail(AgentError::passed(ErrorOrigin::address_parser, address.error().message));
+  return GatewayAddress{std::string(rest), *address};
+}
+
+platform::Result<GatewayResponse, AgentError> post_to_gateway(
+    const AgentConnectionProfile& profile, std::string_view path, const json::Value& body,
+    std::uint32_t timeout_seconds) {
+  const GatewayCredentials credentials = get_current_credentials(profile);
+  auto target = parse_gateway_url(credentials.gateway_url);
+  if (!target) return fail(std::move(target).error());
+
+  std::string body_text = json::write_compact(body);
+  const SecretString request = build_request(profile, path, target->authority,
+                                             credentials.bearer_token.view(), body_text);
+  platform::secret::wipe(body_text);
+
+  auto connected = platform::net::TcpStream::connect(target->address);
+  if (!connected) return fail(AgentError::io(std::move(connected).error()));
+  platform::net::TcpStream socket = std::move(*connected);
+  const std::chrono::milliseconds timeout(std::uint64_t{timeout_seconds} * 1000);
+  if (auto set = socket.set_send_timeout(timeout); !set) return fail(AgentError::io(set.error()));
+  if (auto set = socket.set_receive_timeout(timeout); !set) return fail(AgentError::io(set.error()));
+  if (auto sent = socket.send_all(request.view()); !sent) return fail(AgentError::io(sent.error()));
+  if (auto shut = socket.shutdown_send(); !shut) return fail(AgentError::io(shut.error()));
+  auto answer = read_gateway_response(socket);
+  if (!answer) return fail(std::move(answer).error());
+  return parse_gateway_response(answer->view());
+}
+
+platform::Result<SecretString, AgentError> read_gateway_response(platform::net::TcpStream& socket) {
+  SecretString answer;
+  char buffer[kReadChunk];
+  const auto done = [&buffer] { platform::secret::wipe(buffer, sizeof buffer); };
+  for (;;) {
+    auto read = socket.receive(buffer);
+    if (!read) {
+      done();
+      return fail(AgentError::io(std::move(read).error()));
+    }
+    if (*read == 0) break;
+    if (answer.size() + *read > kResponseCap) {
+      done();
+      return fail(AgentError::io(IoErrorKind::invalid_data, kResponseTooLarge));
+    }
+    answer.append(std::string_view(buffer, *read));
+  }
+  done();
+  if (answer.empty()) return fail(AgentError::io(IoErrorKind::unexpected_eof, kClosedWithoutResponse));
+  if (auto bad = platform::text::first_invalid_utf8(answer.view())) {
+    std::string message = "invalid utf-8 sequence at byte ";
+    platform::text::append_decimal(message, static_cast<std::uint64_t>(*bad));
+    return fail(AgentError::passed(ErrorOrigin::utf8_check, std::move(message)));
+  }
+  return answer;
+}
+
+platform::Result<GatewayResponse, AgentError> parse_gateway_response(std::string_view text) {
+  const std::size_t split = text.find("\r\n\r\n");
+  if (split == std::string_view::npos) {
+    return fail(AgentError::io(IoErrorKind::other, kInvalidGatewayResponse));
+  }
+  const std::string_view head = text.substr(0, split);
+  const std::string_view body = text.substr(split + 4);
+
+  std::string_view status_line = head.substr(0, head.find('\n'));
+  if (status_line.size() < head.size() && status_line.ends_with('\r')) status_line.remove_suffix(1);
+  const auto word = second_word(status_line);
+  if (!word) return fail(AgentError::io(IoErrorKind::other, kMissingStatus));
+  auto status = parse_status(*word);
+  if (!status) return fail(std::move(status).error());
+
+  if (body.empty()) return GatewayResponse{*status, json::Object{}};
+  auto value = json::parse(body);
+  if (!value) return fail(AgentError::from_read_error(value.error()));
+  return GatewayResponse{*status, std::move(*value)};
+}
+
+}  // namespace korvela::agent

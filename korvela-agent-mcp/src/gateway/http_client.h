@@ -1,0 +1,64 @@
+#pragma once
+// The gateway's HTTP/1.1 client: one POST with a JSON body over a fresh loopback
+// TCP connection, closed after the answer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "korvela-agent-mcp/src/lib/agent_error.h"
+#include "korvela-agent-mcp/src/lib/profile.h"
+#include "platform/base/result.h"
+#include "platform/json/value.h"
+#include "platform/net/socket_address.h"
+#include "platform/net/tcp.h"
+#include "platform/secret/secret_string.h"
+
+namespace korvela::agent {
+
+inline constexpr std::string_view kInvalidUrl = "invalid url";
+inline constexpr std::string_view kInvalidHost = "invalid host";
+inline constexpr std::string_view kResponseTooLarge =
+    "Korvela gateway response too large (max 262144 bytes)";
+inline constexpr std::string_view kClosedWithoutResponse =
+    "Korvela gateway closed the connection without a response";
+inline constexpr std::string_view kInvalidGatewayResponse = "invalid gateway response";
+inline constexpr std::string_view kMissingStatus = "missing status";
+
+// The whole answer, head and body, is capped: 256 KiB of body and one read buffer.
+inline constexpr std::size_t kReadChunk = 8192;
+inline constexpr std::size_t kResponseCap = 262144 + kReadChunk;
+
+// One gateway answer; an empty body is the empty object.
+struct GatewayResponse {
+  std::uint16_t status = 0;
+  platform::json::Value body;
+
+  friend bool operator==(const GatewayResponse&, const GatewayResponse&) = default;
+};
+
+struct GatewayAddress {
+  // The text after "http://", as the profile wrote it: the Host header's value.
+  std::string authority;
+  platform::net::SocketAddress address;
+};
+
+// Only "http://127.0.0.1:" and a port, with nothing after it.
+platform::Result<GatewayAddress, AgentError> parse_gateway_url(std::string_view url);
+
+// Sends one request with the profile's current credentials and its own session id.
+// Every status is an answer; only transport and parse problems are failures.
+platform::Result<GatewayResponse, AgentError> post_to_gateway(
+    const AgentConnectionProfile& profile, std::string_view path,
+    const platform::json::Value& body, std::uint32_t timeout_seconds);
+
+// Reads until the peer closes. Answers may carry tokens (the exchange's does), so
+// they are read into memory that is wiped when released.
+platform::Result<platform::secret::SecretString, AgentError> read_gateway_response(
+    platform::net::TcpStream& socket);
+
+// The status word of the first line and the JSON body after the first blank line;
+// nothing else of the head is read.
+platform::Result<GatewayResponse, AgentError> parse_gateway_response(std::string_view text);
+
+}  // namespace korvela::agent

@@ -1,0 +1,102 @@
+#include "korvela-agent-mcp/src/lib/dispatch.h"
+
+#include <algorithm>
+
+#include "korvela-agent-mcp/src/gateway/retry.h"
+#include "korvela-agent-mcp/src/lib/always_load_tools.h"
+#include "korvela-agent-mcp/src/lib/server_identity.h"
+#include "korvela-agent-mcp/src/lib/tool_call.h"
+#include "platform/json/pointer.h"
+#include "platform/json/reader.h"
+
+namespace korvela::agent {
+namespace {
+
+namespace json = platform::json;
+
+// The request body is always the empty object: a cursor is not forwarded.
+JsonRpcReply list_tools(const AgentConnectionProfile& profile, const json::Value& id) {
+  auto answer = post_with_retry(profile, kListPath, json::Object{});
+  if (!answer) return JsonRpcReply::error(build_gateway_error_reply(id, answer.error()));
+  if (answer->status != 200) {
+    return JsonRpcReply::error(build_error_reply(id, kGatewayError.code, kGatewayError.message));
+  }
+  mark_always_load_tools(answer->body);
+  return JsonRpcReply::success(id, std::move(answer->body));
+}
+
+bool is_always_load(std::string_view name) {
+  return std::find(AlwaysLoadTools.begin(), AlwaysLoadTools.end(), name) != AlwaysLoadTools.end();
+}
+
+}  // namespace
+
+JsonRpcReply handle_line(const AgentConnectionProfile& profile, std::string_view line) {
+  auto message = json::parse(line);
+  if (!message) {
+    return JsonRpcReply::error(build_error_reply(nullptr, kParseError.code, kParseError.message));
+  }
+  return handle_message(profile, *message);
+}
+
+JsonRpcReply handle_message(const AgentConnectionProfile& profile, const json::Value& message) {
+  const json::Object* object = message.if_object();
+  if (object == nullptr || object->empty()) return JsonRpcReply::none();
+  const json::Value* id = object->find("id");
+  if (id == nullptr) return JsonRpcReply::none();
+
+  const json::Value* method_value = object->find("method");
+  const std::string* method = method_value != nullptr ? method_value->if_string() : nullptr;
+  if (method == nullptr) {
+    return JsonRpcReply::error(build_error_reply(*id, kInvalidRequest.code, kInvalidRequest.message));
+  }
+  if (*method == "initialize") return JsonRpcReply::success(*id, build_initialize_result(message));
+  if (*method == "tools/list") return list_tools(profile, *id);
+  if (*method == "tools/call") {
+    auto result = call_tool(profile, message);
+    if (!result) return JsonRpcReply::error(build_gateway_error_reply(*id, result.error()));
+    return JsonRpcReply::success(*id, std::move(*result));
+  }
+  return JsonRpcReply::error(build_error_reply(*id, kMethodNotFound.code, kMethodNotFound.message));
+}
+
+json::Value build_initialize_result(const json::Value& message) {
+  std::string_view version = kDefaultProtocolVersion;
+  if (const json::Value* asked = json::resolve_pointer(message, "/params/protocolVersion")) {
+    const std::string* text = asked->if_string();
+    if (text != nullptr && std::find(kSupportedProtocolVersions.begin(),
+                                     kSupportedProtocolVersions.end(),
+                                     *text) != kSupportedProtocolVersions.end()) {
+      version = *text;
+    }
+  }
+  json::Object capabilities;
+  capabilities.append_new("tools", json::Object{});
+  json::Object server_info;
+  server_info.append_new("name", kServerName);
+  server_info.append_new("version", kServerVersion);
+  json::Object result;
+  result.append_new("protocolVersion", version);
+  result.append_new("capabilities", std::move(capabilities));
+  result.append_new("serverInfo", std::move(server_info));
+  result.append_new("instructions", instructions_text());
+  return result;
+}
+
+void mark_always_load_tools(json::Value& listing) {
+  json::Value* tools = listing.get("tools");
+  json::Array* elements = tools != nullptr ? tools->if_array() : nullptr;
+  if (elements == nullptr) return;
+  for (json::Value& element : *elements) {
+    json::Object* tool = element.if_object();
+    if (tool == nullptr || tool->empty()) continue;
+    const json::Value* name = tool->find("name");
+    const std::string* text = name != nullptr ? name->if_string() : nullptr;
+    if (text == nullptr || !is_always_load(*text)) continue;
+    json::Object marker;
+    marker.append_new("anthropic/alwaysLoad", true);
+    tool->set("_meta", std::move(marker));
+  }
+}
+
+}  // namespace korvela::agent

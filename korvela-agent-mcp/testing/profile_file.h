@@ -1,0 +1,42 @@
+#pragma once
+// Profile files for tests: the six fields written as a JSON object into a file of
+// a fresh temporary folder, removed again when the file is released.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/testing/temporary_folder.h"
+
+namespace korvela::agent::testing {
+
+// 2100-01-01 00:00 UTC: a profile that does not expire while tests run.
+inline constexpr std::uint64_t kFarFuture = 4'102'444'800;
+
+struct ProfileFields {
+  std::string gateway_url;
+  std::string bearer_token;
+  std::string bootstrap_code = "bootstrap-code";
+  std::string workspace_id = "workspace-1";
+  std::string session_id = "session-1";
+  std::uint64_t expires_at_unix_seconds = kFarFuture;
+
+  std::string to_json() const;
+};
+
+class ProfileFile {
+ public:
+  explicit ProfileFile(std::string_view contents);
+  explicit ProfileFile(const ProfileFields& fields) : ProfileFile(fields.to_json()) {}
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  void rewrite(std::string_view contents) const;
+  void rewrite(const ProfileFields& fields) const { rewrite(fields.to_json()); }
+
+ private:
+  platform::testing::TemporaryFolder folder_;
+  std::string path_;
+};
+
+}  // namespace korvela::agent::testing

@@ -1,0 +1,28 @@
+#include "platform/secret/secret_string.h"
+
+#include <string.h>
+
+namespace korvela::platform::secret {
+
+void wipe(void* data, std::size_t size) {
+  if (data != nullptr && size != 0) explicit_bzero(data, size);
+}
+
+void wipe(std::string& text) {
+  // The whole capacity, so that bytes of a longer former content go too.
+  wipe(text.data(), text.capacity());
+  text.clear();
+}
+
+SecretString SecretString::take(std::string& text) {
+  SecretString out(text);
+  wipe(text);
+  return out;
+}
+
+void SecretString::clear() {
+  wipe(bytes_.data(), bytes_.size());
+  bytes_.clear();
+}
+
+}  // namespace korvela::platform::secret

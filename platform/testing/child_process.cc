@@ -1,0 +1,121 @@
+#include "platform/testing/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace korvela::platform::testing {
+namespace {
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+};
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+Result<ChildOutcome, io::IoError> run_child(const std::string& program,
+                                            const std::vector<std::string>& arguments,
+                                            std::string_view input,
+                                            std::chrono::milliseconds limit) {
+  Pipe in, out, err;
+  for (Pipe* p : {&in, &out, &err}) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(io::last_os_error());
+    p->read_end = fds[0];
+    p->write_end = fds[1];
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in.read_end, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.write_end, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.write_end, STDERR_FILENO);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close_fd(in.read_end);
+  close_fd(out.write_end);
+  close_fd(err.write_end);
+  if (spawned != 0) {
+    close_fd(in.write_end);
+    close_fd(out.read_end);
+    close_fd(err.read_end);
+    return fail(io::os_error(spawned));
+  }
+
+  // The child may stop reading; a write to its closed input must not end the test.
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+
+  ChildOutcome outcome;
+  std::size_t written = 0;
+  if (input.empty()) close_fd(in.write_end);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (out.read_end >= 0 || err.read_end >= 0) {
+    pollfd fds[3];
+    int count = 0;
+    if (in.write_end >= 0) fds[count++] = {in.write_end, POLLOUT, 0};
+    if (out.read_end >= 0) fds[count++] = {out.read_end, POLLIN, 0};
+    if (err.read_end >= 0) fds[count++] = {err.read_end, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (::poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in.write_end) {
+        const ssize_t n = ::write(in.write_end, input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n < 0 || written == input.size()) close_fd(in.write_end);
+        continue;
+      }
+      std::string& sink = fds[i].fd == out.read_end ? outcome.out : outcome.err;
+      int& fd = fds[i].fd == out.read_end ? out.read_end : err.read_end;
+      char buffer[8192];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sink.append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close_fd(fd);
+      }
+    }
+  }
+  close_fd(in.write_end);
+  close_fd(out.read_end);
+  close_fd(err.read_end);
+  sigaction(SIGPIPE, &previous, nullptr);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+}  // namespace korvela::platform::testing

@@ -1,0 +1,30 @@
+#pragma once
+// Test support: runs a program as a child process with the given standard input
+// and collects what it writes and how it ends.
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/io/io_error.h"
+
+namespace korvela::platform::testing {
+
+struct ChildOutcome {
+  std::string out;
+  std::string err;
+  // The exit status; -1 when the child was ended by a signal.
+  int exit_status = -1;
+  bool timed_out = false;
+};
+
+// Starts `program` with `arguments` (without the program name), writes `input` to
+// its standard input and closes it, and waits for the end; a child still running
+// after `limit` is killed.
+Result<ChildOutcome, io::IoError> run_child(const std::string& program,
+                                            const std::vector<std::string>& arguments,
+                                            std::string_view input,
+                                            std::chrono::milliseconds limit);
+
+}  // namespace korvela::platform::testing
