@@ -1,21 +1,120 @@
 #include "korvela-agent-mcp/src/lib/tool_call.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "korvela-agent-mcp/src/gateway/retry.h"
+#include "korvela-agent-mcp/src/lib/approval_wait.h"
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"
+#include "korvela-agent-mcp/src/lib/result_summary.h"
+#include "korvela-agent-mcp/src/lib/text_template.h"
+#include "platform/json/writer.h"
+#include "platform/text/decimal.h"
 
 namespace korvela::agent {
 
+namespace {
+
 namespace json = platform::json;
 
-// Tool calls are not forwarded to the gateway yet: every call gets an error result.
-platform::Result<json::Value, AgentError> call_tool(const AgentConnectionProfile&,
-                                                    const json::Value&) {
+constexpr std::string_view kHealthTool = "korvela.health";
+constexpr std::string_view kCountRowsTool = "korvela.count_rows";
+constexpr std::string_view kHealthPath = "/v1/agent-tools/health";
+constexpr std::string_view kCallPath = "/v1/agent-tools/call";
+
+// Limits on the compact JSON text of a successful answer, in bytes.
+constexpr std::size_t kResultCap = 49152;
+constexpr std::size_t kSummaryThreshold = 4096;
+
+constexpr std::string_view kTimedOutText = "Korvela gateway timed out";
+constexpr std::string_view kUnreachableText = "Korvela gateway unreachable: {}";
+constexpr std::string_view kGatewayErrorText = "Korvela gateway error: {}";
+constexpr std::string_view kTooLargeText = "Korvela tool result too large ({} bytes, max {}). Narrow the call.";
+constexpr std::string_view kToolFailedText = "Korvela tool failed ({}): {}";
+
+constexpr std::uint16_t kOk = 200;
+
+json::Value content_of(std::string text) {
   json::Object item;
   item.append_new("type", make_text_type());
-  item.append_new("text", "Korvela tool calls are not available in this build");
+  item.append_new("text", std::move(text));
+  return json::Array{json::Value(std::move(item))};
+}
+
+json::Value failure(std::string text) {
   json::Object result;
-  result.append_new("content", json::Array{std::move(item)});
+  result.append_new("content", content_of(std::move(text)));
   result.append_new("isError", true);
-  return json::Value(std::move(result));
+  return result;
+}
+
+json::Value failure_with_data(std::string text, json::Value body) {
+  json::Object result;
+  result.append_new("content", content_of(std::move(text)));
+  result.append_new("isError", true);
+  result.append_new("structuredContent", std::move(body));
+  return result;
+}
+
+json::Value transport_failure(const AgentError& error) {
+  const std::optional<IoErrorKind> kind = error.io_kind();
+  if (kind == IoErrorKind::timed_out || kind == IoErrorKind::would_block) return failure(std::string(kTimedOutText));
+  return failure(filled(kind ? kUnreachableText : kGatewayErrorText, {error.text()}));
+}
+
+json::Value success(json::Value body) {
+  std::string compact = json::write_compact(body);
+  const std::size_t length = compact.size();
+  if (length > kResultCap) {
+    return failure(filled(kTooLargeText, {platform::text::decimal(std::uint64_t{length}),
+                                          platform::text::decimal(std::uint64_t{kResultCap})}));
+  }
+  if (const json::Object* object = body.if_object(); object && object->contains("content")) return body;
+
+  std::string text = length > kSummaryThreshold ? summarize_result(body) : std::move(compact);
+  json::Object result;
+  result.append_new("content", content_of(std::move(text)));
+  // Clients take structured content only as an object; any other body would make
+  // them refuse the whole result, so it travels as the text alone.
+  if (body.is_object()) result.append_new("structuredContent", std::move(body));
+  return result;
+}
+
+json::Value refused(std::string_view name, GatewayResponse answer) {
+  std::string text = filled(kToolFailedText, {platform::text::decimal(std::uint64_t{answer.status}),
+                                             json::write_compact(answer.body)});
+  const bool with_data = answer.body.is_object() && name != kHealthTool && name != kCountRowsTool;
+  if (!with_data) return failure(std::move(text));
+  return failure_with_data(std::move(text), std::move(answer.body));
+}
+
+// Health has a path of its own and takes no arguments; every other tool goes with
+// its arguments through the approval wait.
+platform::Result<GatewayResponse, AgentError> send(const AgentConnectionProfile& profile, const std::string& name,
+                                                   const json::Value& params, platform::clock::Clock& clock) {
+  if (name == kHealthTool) return post_with_retry(profile, kHealthPath, json::Object{}, clock);
+  const json::Value* arguments = params.get("arguments");
+  json::Object body;
+  body.append_new("name", name);
+  body.append_new("arguments", arguments ? *arguments : json::Value(json::Object{}));
+  return call_with_approval_wait(profile, name, kCallPath, body, clock);
+}
+
+}  // namespace
+
+platform::Result<json::Value, AgentError> call_tool(const AgentConnectionProfile& profile, const json::Value& request,
+                                                    platform::clock::Clock& clock) {
+  const json::Value* params = request.get("params");
+  if (!params) return platform::fail(AgentError::io(IoErrorKind::invalid_input, kMissingParams));
+  const json::Value* name_value = params->get("name");
+  const std::string* name = name_value ? name_value->if_string() : nullptr;
+  if (!name) return platform::fail(AgentError::io(IoErrorKind::invalid_input, kMissingTool));
+
+  auto answer = send(profile, *name, *params, clock);
+  if (!answer) return transport_failure(answer.error());
+  if (answer->status == kOk) return success(std::move(answer->body));
+  return refused(*name, std::move(answer).value());
 }
 
 }  // namespace korvela::agent
