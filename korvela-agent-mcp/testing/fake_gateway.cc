@@ -127,11 +127,13 @@ FakeGateway::~FakeGateway() {
   thread_.join();
 }
 
-std::string FakeGateway::url() const {
+std::string loopback_url(std::uint16_t port) {
   std::string out = "http://127.0.0.1:";
-  platform::text::append_decimal(out, std::uint64_t{port_});
+  platform::text::append_decimal(out, std::uint64_t{port});
   return out;
 }
+
+std::string FakeGateway::url() const { return loopback_url(port_); }
 
 void FakeGateway::push(Reply reply) {
   std::lock_guard lock(mutex_);

@@ -87,6 +87,9 @@ class FakeGateway {
   std::thread thread_;
 };
 
+// "http://127.0.0.1:" and the port.
+std::string loopback_url(std::uint16_t port);
+
 // Reads one request: the head, then the body its Content-Length announces, or
 // everything until the peer shuts down its sending half.
 std::string read_request(platform::net::TcpStream& connection);

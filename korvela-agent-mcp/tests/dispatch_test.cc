@@ -1,33 +1,172 @@
-#include "korvela-agent-mcp/src/lib/dispatch.h"
-
+// The named operations of dispatch and flat names, called in the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "korvela-agent-mcp/src/lib/dispatch.h"
 #include "korvela-agent-mcp/src/lib/flat_tool_names.h"
+#include "korvela-agent-mcp/src/lib/jsonrpc.h"
+#include "korvela-agent-mcp/src/lib/server_identity.h"
+#include "korvela-agent-mcp/src/lib/serve.h"
 #include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
-#include "korvela-agent-mcp/testing/profile_file.h"
+#include "korvela-agent-mcp/testing/printers.h"
+#include "platform/json/reader.h"
+#include "platform/json/writer.h"
 
 namespace korvela::agent {
 namespace {
 
-using namespace std::chrono_literals;
+namespace json = platform::json;
 using testing::FakeClock;
 using testing::FakeGateway;
 using testing::Reply;
 
-AgentConnectionProfile profile_at(std::string url) {
+json::Value parse(std::string_view text) {
+  auto value = json::parse(text);
+  EXPECT_TRUE(value) << text;
+  return value ? std::move(*value) : json::Value();
+}
+
+TEST(Instructions, AreTheFixedTwelveLines) {
+  const std::string_view text = instructions_text();
+  EXPECT_EQ(text.size(), 1986u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+  EXPECT_EQ(text.find('\r'), std::string_view::npos);
+  EXPECT_TRUE(text.starts_with("Korvela is the user's spreadsheet/database;"));
+  EXPECT_TRUE(text.ends_with("its hint names the narrower call."));
+  EXPECT_NE(text.find(".\n\nHow to work:\n- How many"), std::string_view::npos);
+}
+
+TEST(JsonRpcReplies, KeepTheirMemberOrder) {
+  EXPECT_EQ(json::write_compact(build_error_reply(parse("[1]"), -32600, "Invalid Request")),
+            R"({"jsonrpc":"2.0","id":[1],"error":{"code":-32600,"message":"Invalid Request"}})");
+  EXPECT_EQ(json::write_compact(build_gateway_error_reply(
+                "x", AgentError::io(IoErrorKind::connection_refused, "secret detail"))),
+            R"({"jsonrpc":"2.0","id":"x","error":{"code":-32000,"message":"Gateway error"}})");
+  EXPECT_EQ(json::write_compact(JsonRpcReply::success(2, json::Object{}).message),
+            R"({"jsonrpc":"2.0","id":2,"result":{}})");
+  EXPECT_EQ(make_text_type(), json::Value("text"));
+}
+
+TEST(CommandLine, NamesTheProfilePath) {
+  EXPECT_EQ(*parse_command_line({"--profile", "a b"}), "a b");
+  EXPECT_EQ(*parse_command_line({"--profile", ""}), "");
+  EXPECT_EQ(parse_command_line({"--profile"}).error(),
+            AgentError::io(IoErrorKind::invalid_input, "invalid args"));
+}
+
+TEST(FlatToolNames, RenamesRecordsAndDrops) {
+  FlatToolNames names;
+  struct Case {
+    std::string element;
+    bool kept;
+    std::string after;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"name":"korvela.integration.list_providers","z":2})", true,
+       R"({"a":1,"name":"korvela_integration_list_providers","z":2})"},
+      {R"({"name":"korvela_integration.list_providers"})", false, ""},
+      {R"({"name":"plain"})", true, R"({"name":"plain"})"},
+      {R"({"name":""})", true, R"({"name":""})"},
+      {R"({"name":".."})", true, R"({"name":"__"})"},
+      {R"({"name":1})", false, ""},
+      {R"({"title":"x"})", false, ""},
+      {"{}", false, ""},
+      {R"(["korvela.count_rows"])", false, ""},
+      {R"("korvela.count_rows")", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    json::Value element = parse(c.element);
+    EXPECT_EQ(flatten_tool_name(names, element), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(json::write_compact(element), c.after);
+    }
+  }
+  EXPECT_EQ(names, (FlatToolNames{{"korvela_integration_list_providers", "korvela.integration.list_providers"},
+                                  {"plain", "plain"},
+                                  {"", ""},
+                                  {"__", ".."}}));
+}
+
+TEST(FlatToolNames, MapsListedNamesBackOnly) {
+  const FlatToolNames names{{"korvela_count_rows", "korvela.count_rows"}};
+  struct Case {
+    std::string message;
+    std::string after;
+  };
+  const Case cases[] = {
+      {R"({"method":"tools/call","params":{"name":"korvela_count_rows","arguments":{}}})",
+       R"({"method":"tools/call","params":{"name":"korvela.count_rows","arguments":{}}})"},
+      {R"({"params":{"name":"korvela.count_rows"}})", R"({"params":{"name":"korvela.count_rows"}})"},
+      {R"({"params":{"name":"korvela_health"}})", R"({"params":{"name":"korvela_health"}})"},
+      {R"({"params":{"name":["korvela_count_rows"]}})", R"({"params":{"name":["korvela_count_rows"]}})"},
+      {R"({"params":"korvela_count_rows"})", R"({"params":"korvela_count_rows"})"},
+      {R"({"name":"korvela_count_rows"})", R"({"name":"korvela_count_rows"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    json::Value message = parse(c.message);
+    map_tool_name_back(message, names);
+    EXPECT_EQ(json::write_compact(message), c.after);
+  }
+}
+
+AgentConnectionProfile profile_at(const FakeGateway& gateway) {
   AgentConnectionProfile profile;
-  profile.gateway_url = std::move(url);
-  profile.bearer_token = SecretString("token-1");
-  profile.workspace_id = "ws";
-  profile.session_id = "session-1";
-  profile.expires_at_unix_seconds = testing::kFarFuture;
+  profile.gateway_url = gateway.url();
+  profile.bearer_token = SecretString("token");
+  profile.session_id = "session";
   return profile;
+}
+
+TEST(FlatToolNames, KeepsTheMapOfTheLastListingThatCarriedTools) {
+  FakeGateway gateway;
+  const AgentConnectionProfile profile = profile_at(gateway);
+  FlatToolNames names;
+  const std::string list = R"({"id":1,"method":"tools/list"})";
+  const FlatToolNames first{{"korvela_count_rows", "korvela.count_rows"}, {"a_b", "a.b"}};
+
+  gateway.push(Reply::json(200, R"({"tools":[{"name":"korvela.count_rows"},{"name":"a.b"}]})"));
+  EXPECT_EQ(handle_message_flat(profile, list, names).kind, JsonRpcReply::Kind::success);
+  EXPECT_EQ(names, first);
+
+  gateway.push(Reply::json(500, R"({"tools":[]})"));
+  EXPECT_EQ(handle_message_flat(profile, list, names).kind, JsonRpcReply::Kind::error);
+  EXPECT_EQ(names, first);
+
+  gateway.push(Reply::json(200, R"({"items":[]})"));
+  const JsonRpcReply untouched = handle_message_flat(profile, list, names);
+  EXPECT_EQ(json::write_compact(untouched.message), R"({"jsonrpc":"2.0","id":1,"result":{"items":[]}})");
+  EXPECT_EQ(names, first);
+
+  gateway.push(Reply::json(200, R"({"tools":[]})"));
+  EXPECT_EQ(handle_message_flat(profile, list, names).kind, JsonRpcReply::Kind::success);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(gateway.request_count(), 4u);
+}
+
+TEST(FlatToolNames, OtherMessagesAreHandledAsWithoutFlatNames) {
+  FakeGateway gateway;
+  const AgentConnectionProfile profile = profile_at(gateway);
+  FlatToolNames names{{"x_y", "x.y"}};
+  const std::string lines[] = {"nope", "{}", "[]", R"({"id":1})", R"({"id":1,"method":3})",
+                               R"({"id":1,"method":"initialize"})", R"({"method":"tools/list"})",
+                               R"({"id":1,"method":"ping"})"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const JsonRpcReply flat = handle_message_flat(profile, line, names);
+    const JsonRpcReply plain = handle_line(profile, line);
+    EXPECT_EQ(flat.kind, plain.kind);
+    EXPECT_EQ(flat.message, plain.message);
+  }
+  EXPECT_EQ(gateway.request_count(), 0u);
+  EXPECT_EQ(names, (FlatToolNames{{"x_y", "x.y"}}));
 }
 
 // The pause before the second try after a reset is slept on the clock the caller
@@ -56,10 +195,10 @@ TEST(Dispatch, GatewayPausesSleepOnTheCallersClock) {
     gateway.push(Reply::reset());
     gateway.push(Reply::json(200, R"({"tools":[]})"));
     FakeClock clock;
-    const JsonRpcReply reply = (*c.handle)(profile_at(gateway.url()), c.line, clock);
+    const JsonRpcReply reply = (*c.handle)(profile_at(gateway), c.line, clock);
     EXPECT_EQ(reply.kind, JsonRpcReply::Kind::success);
     EXPECT_EQ(gateway.request_count(), 2u);
-    EXPECT_EQ(clock.sleeps(), std::vector<std::chrono::milliseconds>{100ms});
+    EXPECT_EQ(clock.sleeps(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(100)});
   }
 }
 

@@ -9,9 +9,11 @@
 #include "korvela-agent-mcp/src/gateway/retry.h"
 #include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
+#include "korvela-agent-mcp/testing/printers.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
+#include "platform/testing/reserved_port.h"
 
 namespace korvela::agent {
 namespace {
@@ -41,15 +43,13 @@ AgentConnectionProfile profile_at(std::string url, std::string token = "token-1"
   return profile;
 }
 
-// A port on which nothing listens: a listener's port, after the listener is gone.
-std::string closed_url() {
-  std::string url;
-  {
-    FakeGateway gone;
-    url = gone.url();
-  }
-  return url;
+// A port on which nothing listens, for as long as the test runs.
+const platform::testing::ReservedPort& closed_port() {
+  static const platform::testing::ReservedPort port;
+  return port;
 }
+
+std::string closed_url() { return testing::loopback_url(closed_port().port()); }
 
 TEST(GatewayUrl, AcceptsOnlyTheLoopbackAddressWithAPort) {
   struct Case {
@@ -378,8 +378,7 @@ TEST(PostWithRetry, RefusedConnectionWithoutRefreshIsTheResult) {
   FakeGateway gateway;
   Session session(gateway, closed_url());
   FakeClock clock(1'700'000'000);
-  gateway.push(Reply::json(200, R"({"bearer_token":"token-1"})"));
-  // The file names the same closed port: the exchange itself is refused.
+  // The file names the same closed port: the refresh's exchange is refused too.
   auto answer = post_with_retry(session.profile, "/v1/agent-tools/list", json::Object{}, clock);
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().io_kind(), IoErrorKind::connection_refused);

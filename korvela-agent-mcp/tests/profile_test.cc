@@ -9,6 +9,7 @@
 #include "korvela-agent-mcp/src/lib/profile_reader.h"
 #include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
+#include "korvela-agent-mcp/testing/printers.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
 
 namespace korvela::agent {

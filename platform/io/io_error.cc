@@ -7,26 +7,6 @@
 
 namespace korvela::platform::io {
 
-std::string_view kind_name(IoErrorKind kind) {
-  switch (kind) {
-    case IoErrorKind::not_found: return "NotFound";
-    case IoErrorKind::permission_denied: return "PermissionDenied";
-    case IoErrorKind::connection_refused: return "ConnectionRefused";
-    case IoErrorKind::connection_reset: return "ConnectionReset";
-    case IoErrorKind::connection_aborted: return "ConnectionAborted";
-    case IoErrorKind::not_connected: return "NotConnected";
-    case IoErrorKind::broken_pipe: return "BrokenPipe";
-    case IoErrorKind::would_block: return "WouldBlock";
-    case IoErrorKind::invalid_input: return "InvalidInput";
-    case IoErrorKind::invalid_data: return "InvalidData";
-    case IoErrorKind::timed_out: return "TimedOut";
-    case IoErrorKind::write_zero: return "WriteZero";
-    case IoErrorKind::unexpected_eof: return "UnexpectedEof";
-    case IoErrorKind::other: return "Other";
-  }
-  return "Other";
-}
-
 IoErrorKind kind_of_os_error(int code) {
   switch (code) {
     case ENOENT: return IoErrorKind::not_found;

@@ -26,8 +26,6 @@ enum class IoErrorKind : std::uint8_t {
   other,
 };
 
-std::string_view kind_name(IoErrorKind kind);
-
 struct IoError {
   IoErrorKind kind = IoErrorKind::other;
   // The system's error code, or 0 for a failure described by `message`.

@@ -42,7 +42,8 @@ SecretString build_request(const AgentConnectionProfile& profile, std::string_vi
   return request;
 }
 
-// The words of a line, split at runs of Unicode white space; the line is UTF-8.
+// The second word of a line, words being separated by runs of Unicode white space.
+// A byte that begins no valid UTF-8 sequence counts as part of a word.
 std::optional<std::string_view> second_word(std::string_view line) {
   std::size_t pos = 0;
   const auto at_space = [&](std::size_t& length) {

@@ -17,14 +17,6 @@ std::string flat_name_of(std::string_view name) {
   return flat;
 }
 
-void map_call_back(json::Value& message, const FlatToolNames& names) {
-  json::Value* name = json::resolve_pointer(message, "/params/name");
-  std::string* text = name != nullptr ? name->if_string() : nullptr;
-  if (text == nullptr) return;
-  const auto dotted = names.find(*text);
-  if (dotted != names.end()) *text = dotted->second;
-}
-
 JsonRpcReply rename_listing(const AgentConnectionProfile& profile, const json::Value& message,
                             FlatToolNames& names, platform::clock::Clock& clock) {
   JsonRpcReply reply = handle_message(profile, message, clock);
@@ -53,11 +45,19 @@ JsonRpcReply handle_message_flat(const AgentConnectionProfile& profile, std::str
   const json::Value* method_value = object != nullptr ? object->find("method") : nullptr;
   const std::string* method = method_value != nullptr ? method_value->if_string() : nullptr;
   if (method != nullptr && *method == "tools/call") {
-    map_call_back(*message, names);
+    map_tool_name_back(*message, names);
   } else if (method != nullptr && *method == "tools/list") {
     return rename_listing(profile, *message, names, clock);
   }
   return handle_message(profile, *message, clock);
+}
+
+void map_tool_name_back(json::Value& message, const FlatToolNames& names) {
+  json::Value* name = json::resolve_pointer(message, "/params/name");
+  std::string* text = name != nullptr ? name->if_string() : nullptr;
+  if (text == nullptr) return;
+  const auto dotted = names.find(*text);
+  if (dotted != names.end()) *text = dotted->second;
 }
 
 bool flatten_tool_name(FlatToolNames& names, json::Value& element) {

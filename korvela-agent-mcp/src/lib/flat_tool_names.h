@@ -24,6 +24,10 @@ JsonRpcReply handle_message_flat(const AgentConnectionProfile& profile, std::str
                                  FlatToolNames& names,
                                  platform::clock::Clock& clock = platform::clock::system_clock());
 
+// Puts the dotted name back in a tools/call message whose "/params/name" is a
+// listed flat name; any other message stays as it is.
+void map_tool_name_back(platform::json::Value& message, const FlatToolNames& names);
+
 // Renames one listed tool and records it; false when the element is to be dropped
 // (no string name, or a flat name already listed).
 bool flatten_tool_name(FlatToolNames& names, platform::json::Value& element);
