@@ -90,5 +90,26 @@ TEST(CallTool, SendsNameAndArgumentsOrHealthAlone) {
   }
 }
 
+// A refused connection cannot be met through the program, whose start-up exchange
+// needs a listening gateway; it is shaped like every other I/O failure.
+TEST(CallTool, ARefusedConnectionIsAnUnreachableGateway) {
+  std::string url;
+  {
+    FakeGateway gone;
+    url = gone.url();
+  }
+  for (std::string_view tool : {"korvela.get_rows", "korvela.delete_rows", "korvela.health"}) {
+    SCOPED_TRACE(tool);
+    FakeClock clock;
+    auto request = parse(R"({"id":1,"params":{"name":")" + std::string(tool) + R"("}})");
+    auto result = call_tool(profile_at(url), request, clock);
+    ASSERT_TRUE(result) << result.error().text();
+    const std::string written = json::write_compact(*result);
+    EXPECT_THAT(written, ::testing::StartsWith(R"({"content":[{"type":"text","text":"Korvela gateway unreachable: )"));
+    EXPECT_THAT(written, ::testing::EndsWith(R"("}],"isError":true})"));
+    EXPECT_TRUE(clock.sleeps().empty());
+  }
+}
+
 }  // namespace
 }  // namespace korvela::agent

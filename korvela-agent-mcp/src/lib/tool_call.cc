@@ -1,6 +1,8 @@
 #include "korvela-agent-mcp/src/lib/tool_call.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,18 +44,11 @@ json::Value content_of(std::string text) {
   return json::Array{json::Value(std::move(item))};
 }
 
-json::Value failure(std::string text) {
+json::Value failure(std::string text, std::optional<json::Value> data = std::nullopt) {
   json::Object result;
   result.append_new("content", content_of(std::move(text)));
   result.append_new("isError", true);
-  return result;
-}
-
-json::Value failure_with_data(std::string text, json::Value body) {
-  json::Object result;
-  result.append_new("content", content_of(std::move(text)));
-  result.append_new("isError", true);
-  result.append_new("structuredContent", std::move(body));
+  if (data) result.append_new("structuredContent", std::move(*data));
   return result;
 }
 
@@ -86,7 +81,7 @@ json::Value refused(std::string_view name, GatewayResponse answer) {
                                              json::write_compact(answer.body)});
   const bool with_data = answer.body.is_object() && name != kHealthTool && name != kCountRowsTool;
   if (!with_data) return failure(std::move(text));
-  return failure_with_data(std::move(text), std::move(answer.body));
+  return failure(std::move(text), std::move(answer.body));
 }
 
 // Health has a path of its own and takes no arguments; every other tool goes with
