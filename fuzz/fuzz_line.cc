@@ -14,6 +14,8 @@
 //   any other message gets none;
 // - a reply is a JSON-RPC 2.0 message with either a result or an error, that
 //   writes as one line and reads back the same;
+// - a tools/call that names its tool gets a result whatever the gateway does:
+//   failures there are tool results, not JSON-RPC errors;
 // - a flat listing names its tools without dots, each name once.
 
 #include <cstddef>
@@ -105,6 +107,14 @@ std::vector<std::string_view> split_answers(std::string_view rest) {
   }
 }
 
+bool is_named_call(const json::Object* message) {
+  if (message == nullptr) return false;
+  const json::Value* method = message->find("method");
+  const json::Value* params = message->find("params");
+  const json::Value* name = params != nullptr ? params->get("name") : nullptr;
+  return method != nullptr && *method == json::Value("tools/call") && name != nullptr && name->is_string();
+}
+
 void check_reply(std::string_view line, const JsonRpcReply& reply) {
   auto message = json::parse(line);
   const json::Object* object = message ? message->if_object() : nullptr;
@@ -122,6 +132,7 @@ void check_reply(std::string_view line, const JsonRpcReply& reply) {
   FUZZ_CHECK(*sent_id == (message ? *id : json::Value()));
   FUZZ_CHECK(sent->contains("result") != sent->contains("error"));
   FUZZ_CHECK((reply.kind == JsonRpcReply::Kind::success) == sent->contains("result"));
+  if (is_named_call(object)) FUZZ_CHECK(sent->contains("result"));
   if (!message) {
     const json::Value* code = json::resolve_pointer(reply.message, "/error/code");
     FUZZ_CHECK(code != nullptr && *code == json::Value(agent::kParseError.code));
