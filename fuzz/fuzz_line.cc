@@ -16,7 +16,8 @@
 //   writes as one line and reads back the same;
 // - a tools/call that names its tool gets a result whatever the gateway does:
 //   failures there are tool results, not JSON-RPC errors;
-// - a flat listing names its tools without dots, each name once.
+// - a flat listing names its tools without dots, each name once;
+// - every request the gateway got has a JSON body of the length its head gives.
 
 #include <cstddef>
 #include <mutex>
@@ -157,6 +158,15 @@ void check_flat_listing(const JsonRpcReply& reply) {
   }
 }
 
+void check_requests() {
+  for (const agent::testing::Request& request : gateway().requests()) {
+    const std::string body = request.body();
+    FUZZ_CHECK(request.header("Content-Length") == std::to_string(body.size()));
+    FUZZ_CHECK(json::parse(body).ok());
+  }
+  gateway().clear_requests();
+}
+
 bool is_listing(std::string_view line) {
   auto message = json::parse(line);
   const json::Value* method = message ? message->get("method") : nullptr;
@@ -186,6 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     check_reply(line, reply);
     if (is_listing(line)) check_flat_listing(reply);
   }
-  gateway().clear_requests();
+  check_requests();
   return 0;
 }
