@@ -202,5 +202,38 @@ TEST(Dispatch, GatewayPausesSleepOnTheCallersClock) {
   }
 }
 
+// A reply nests the gateway's body one or two levels down; it must still read
+// back within the reader's nesting limit, or a client with that limit loses it.
+TEST(Dispatch, RepliesStayReadableWhateverTheAnswersNesting) {
+  const auto nested_objects = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += R"({"a":)";
+    return text + "1" + std::string(depth, '}');
+  };
+  struct Case {
+    std::string_view line;
+    std::size_t depth;
+    JsonRpcReply::Kind kind;
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 126, JsonRpcReply::Kind::success},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 127, JsonRpcReply::Kind::error},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"korvela.get_rows"}})", 126,
+       JsonRpcReply::Kind::success},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"korvela.get_rows"}})", 128,
+       JsonRpcReply::Kind::success},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.depth));
+    FakeGateway gateway;
+    gateway.push(Reply::json(200, nested_objects(c.depth)));
+    FakeClock clock;
+    const JsonRpcReply reply = handle_line(profile_at(gateway), c.line, clock);
+    EXPECT_EQ(reply.kind, c.kind);
+    auto reread = json::parse(json::write_compact(reply.message));
+    ASSERT_TRUE(reread) << reread.error().message;
+    EXPECT_EQ(*reread, reply.message);
+  }
+}
+
 }  // namespace
 }  // namespace korvela::agent
