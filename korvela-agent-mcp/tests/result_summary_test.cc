@@ -116,9 +116,9 @@ TEST(ResultSummary, DescribesEachShapeWithItsDefaults) {
 // its quotes, and a two-byte character counts once.
 TEST(ResultSummary, CutsLongFormulaRowsAfter160Characters) {
   const std::string e_acute = "\xc3\xa9";
-  auto repeat = [](const std::string& piece, int n) {
+  auto repeat = [](const std::string& unit, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += piece;
+    for (int i = 0; i < n; ++i) out += unit;
     return out;
   };
   struct Case {
