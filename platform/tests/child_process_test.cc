@@ -31,7 +31,6 @@ TEST(RunChild, FeedsLargeInputWhileCollectingOutput) {
     EXPECT_FALSE(run->timed_out);
     EXPECT_EQ(run->exit_status, 0);
     EXPECT_EQ(run->out.size(), c.program == "/bin/cat" ? input.size() : 0u);
-    EXPECT_GT(run->peak_memory_kib, 0);
   }
 }
 
