@@ -155,6 +155,11 @@ std::size_t FakeGateway::request_count() const {
   return requests_.size();
 }
 
+void FakeGateway::clear_requests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
 bool FakeGateway::wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });

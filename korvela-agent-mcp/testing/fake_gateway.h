@@ -66,6 +66,8 @@ class FakeGateway {
 
   std::vector<Request> requests() const;
   std::size_t request_count() const;
+  // Forgets the requests recorded so far, so that a long run keeps its memory flat.
+  void clear_requests();
   // Waits until at least `count` requests have come in; false after `limit`.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const;
 

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "korvela-agent-mcp/src/lib/dispatch.h"
 #include "korvela-agent-mcp/src/lib/flat_tool_names.h"
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"
 #include "korvela-agent-mcp/src/lib/server_identity.h"
 #include "korvela-agent-mcp/src/lib/serve.h"
+#include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/printers.h"
 #include "korvela-agent-mcp/tests/test_json.h"
@@ -19,6 +23,7 @@ namespace korvela::agent {
 namespace {
 
 namespace json = platform::json;
+using testing::FakeClock;
 using testing::FakeGateway;
 using testing::Reply;
 
@@ -157,6 +162,72 @@ TEST(FlatToolNames, OtherMessagesAreHandledAsWithoutFlatNames) {
   }
   EXPECT_EQ(gateway.request_count(), 0u);
   EXPECT_EQ(names, (FlatToolNames{{"x_y", "x.y"}}));
+}
+
+// The pause before the second try after a reset is slept on the clock the caller
+// passed, on every path from a line to the gateway.
+TEST(Dispatch, GatewayPausesSleepOnTheCallersClock) {
+  using Handle = std::function<JsonRpcReply(const AgentConnectionProfile&, std::string_view, FakeClock&)>;
+  const Handle plain = [](const AgentConnectionProfile& p, std::string_view line, FakeClock& clock) {
+    return handle_line(p, line, clock);
+  };
+  const Handle flat = [](const AgentConnectionProfile& p, std::string_view line, FakeClock& clock) {
+    FlatToolNames names{{"korvela_health", "korvela.health"}};
+    return handle_message_flat(p, line, names, clock);
+  };
+  struct Case {
+    std::string_view line;
+    const Handle* handle;
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", &plain},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", &flat},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"korvela.health"}})", &plain},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"korvela_health"}})", &flat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeGateway gateway;
+    gateway.push(Reply::reset());
+    gateway.push(Reply::json(200, R"({"tools":[]})"));
+    FakeClock clock;
+    const JsonRpcReply reply = (*c.handle)(profile_at(gateway), c.line, clock);
+    EXPECT_EQ(reply.kind, JsonRpcReply::Kind::success);
+    EXPECT_EQ(gateway.request_count(), 2u);
+    EXPECT_EQ(clock.sleeps(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(100)});
+  }
+}
+
+// A reply nests the gateway's body one or two levels down; it must still read
+// back within the reader's nesting limit, or a client with that limit loses it.
+TEST(Dispatch, RepliesStayReadableWhateverTheAnswersNesting) {
+  const auto nested_objects = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += R"({"a":)";
+    return text + "1" + std::string(depth, '}');
+  };
+  struct Case {
+    std::string_view line;
+    std::size_t depth;
+    JsonRpcReply::Kind kind;
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 126, JsonRpcReply::Kind::success},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 127, JsonRpcReply::Kind::error},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"korvela.get_rows"}})", 126,
+       JsonRpcReply::Kind::success},
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"korvela.get_rows"}})", 128,
+       JsonRpcReply::Kind::success},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.depth));
+    FakeGateway gateway;
+    gateway.push(Reply::json(200, nested_objects(c.depth)));
+    FakeClock clock;
+    const JsonRpcReply reply = handle_line(profile_at(gateway), c.line, clock);
+    EXPECT_EQ(reply.kind, c.kind);
+    auto reread = json::parse(json::write_compact(reply.message));
+    ASSERT_TRUE(reread) << reread.error().message;
+    EXPECT_EQ(*reread, reply.message);
+  }
 }
 
 }  // namespace

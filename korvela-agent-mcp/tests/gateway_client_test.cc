@@ -117,6 +117,8 @@ TEST(PostToGateway, WritesTheRequestByteForByte) {
             "\r\n{}");
 }
 
+std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 TEST(ParseGatewayResponse, ReadsStatusWordAndJsonBody) {
   struct Case {
     std::string text;
@@ -136,6 +138,7 @@ TEST(ParseGatewayResponse, ReadsStatusWordAndJsonBody) {
       {"HTTP/1.1 200 OK\r\n\r\n\r\n\r\n{\"a\":[]}\r\n", 200, R"({"a":[]})"},
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n 3 ", 200, "3"},
       {"HTTP/1.1 203\r\r\n\r\n7", 203, "7"},
+      {"HTTP/1.1 200 OK\r\n\r\n" + nested_arrays(126), 200, nested_arrays(126)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -167,6 +170,7 @@ TEST(ParseGatewayResponse, RefusesAnswersWithoutBlankLineStatusOrJson) {
       {"HTTP/1.1 200 OK\r\n\r\nnot json", ErrorOrigin::json_reader, ""},
       {"HTTP/1.1 200 OK\r\n\r\n{} {}", ErrorOrigin::json_reader, ""},
       {"HTTP/1.1 200 OK\r\n\r\n   ", ErrorOrigin::json_reader, ""},
+      {"HTTP/1.1 200 OK\r\n\r\n" + nested_arrays(127), ErrorOrigin::json_reader, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -71,6 +71,7 @@ TEST(ProfileDocument, RefusesMalformedDocuments) {
       {R"(["http://127.0.0.1:9","",""])",
        "invalid length 3, expected struct AgentConnectionProfile with 6 elements"},
       {"[" + std::string(kSix) + ",7]", "invalid length 7, expected fewer elements in array"},
+      {"[" + std::string(kSix) + R"(,7,[1,{}],"x"])", "invalid length 9, expected fewer elements in array"},
       {"[]", "invalid length 0, expected struct AgentConnectionProfile with 6 elements"},
       {R"({"bearer_token":"t"})", "missing field `gateway_url`"},
       {R"({"gateway_url":"u","expires_at_unix_seconds":1})", "missing field `workspace_id`"},

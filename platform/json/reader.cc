@@ -207,7 +207,7 @@ Status<ReadError> Reader::open(char bracket) {
   skip_white_space();
   if (pos_ >= text_.size()) return fail(error_here(message::kEofValue));
   if (text_[pos_] != bracket) return fail(error_here(message::kExpectedValue));
-  if (open_.size() >= kNestingLimit) return fail(error_here(message::kRecursionLimit));
+  if (open_.size() >= nesting_limit_) return fail(error_here(message::kRecursionLimit));
   ++pos_;
   open_.push_back(true);
   return Done{};
@@ -368,8 +368,8 @@ Status<ReadError> Reader::finish() {
   return Done{};
 }
 
-Result<Value, ReadError> parse(std::string_view text) {
-  Reader reader(text);
+Result<Value, ReadError> parse(std::string_view text, std::size_t nesting_limit) {
+  Reader reader(text, nesting_limit);
   auto value = reader.read_value();
   if (!value) return value;
   if (auto done = reader.finish(); !done) return fail(std::move(done).error());

@@ -1,7 +1,7 @@
 #pragma once
 
 // The JSON reader: RFC 8259, strict. One value, then only white space; nesting at
-// most 128 levels; strings must be valid UTF-8 without lone surrogates. A failure
+// most 128 levels (or fewer, where the caller asks); strings must be valid UTF-8 without lone surrogates. A failure
 // carries a fixed message and the 1-based line and byte column of the fault.
 //
 // `Reader` is a pull reader over one text. `parse` builds a whole value with it;
@@ -54,7 +54,8 @@ inline constexpr std::string_view kRecursionLimit = "recursion limit exceeded";
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text, std::size_t nesting_limit = kNestingLimit)
+      : text_(text), nesting_limit_(nesting_limit) {}
 
   // Skips white space and tells the type of the value that follows.
   Result<Type, ReadError> peek();
@@ -107,12 +108,15 @@ class Reader {
   std::vector<Member> member_stack_;
 
   std::string_view text_;
+  std::size_t nesting_limit_;
   std::size_t pos_ = 0;
   // For each open container: whether its first element or member is still due.
   std::vector<bool> open_;
 };
 
-// Parses a whole text as one JSON value.
-Result<Value, ReadError> parse(std::string_view text);
+// Parses a whole text as one JSON value. A value that will be nested into others
+// before it is written again can be read with a lower limit, so that the text
+// written stays within the limit of every reader.
+Result<Value, ReadError> parse(std::string_view text, std::size_t nesting_limit = kNestingLimit);
 
 }  // namespace korvela::platform::json

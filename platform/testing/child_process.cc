@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 extern char** environ;
 
@@ -23,6 +27,20 @@ void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
+
+// The high-water mark of the child's resident set (VmHWM), in KiB; 0 once it has
+// ended. Its rusage would not do: that counts the image it was spawned from too.
+long peak_resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+// How often the child's memory is looked at while it runs.
+constexpr std::chrono::milliseconds kMemoryLook{20};
 
 }  // namespace
 
@@ -61,6 +79,10 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
     return fail(io::os_error(spawned));
   }
 
+  // Input goes in pieces as the pipe takes them, so that a child which answers
+  // while it reads never waits for us to read its output.
+  ::fcntl(in.write_end, F_SETFL, ::fcntl(in.write_end, F_GETFL) | O_NONBLOCK);
+
   // The child may stop reading; a write to its closed input must not end the test.
   struct sigaction ignore {}, previous{};
   ignore.sa_handler = SIG_IGN;
@@ -83,7 +105,9 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
       ::kill(pid, SIGKILL);
       break;
     }
-    if (::poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count())) < 0) {
+    outcome.peak_memory_kib = std::max(outcome.peak_memory_kib, peak_resident_kib(pid));
+    const auto wait = std::min(left, kMemoryLook);
+    if (::poll(fds, static_cast<nfds_t>(count), static_cast<int>(wait.count())) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -92,7 +116,7 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
       if (fds[i].fd == in.write_end) {
         const ssize_t n = ::write(in.write_end, input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
-        if (n < 0 || written == input.size()) close_fd(in.write_end);
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) close_fd(in.write_end);
         continue;
       }
       std::string& sink = fds[i].fd == out.read_end ? outcome.out : outcome.err;

@@ -17,6 +17,10 @@ struct ChildOutcome {
   // The exit status; -1 when the child was ended by a signal.
   int exit_status = -1;
   bool timed_out = false;
+  // The most memory the child held at once (its peak resident set), in KiB, as
+  // last seen while it ran (it is looked at every 20 ms or so); 0 for a child that
+  // ended before it was first looked at.
+  long peak_memory_kib = 0;
 };
 
 // Starts `program` with `arguments` (without the program name), writes `input` to

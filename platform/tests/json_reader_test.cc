@@ -118,6 +118,8 @@ TEST(JsonReader, NestingStopsAfter128Levels) {
   auto deeper = parse(nested(129));
   ASSERT_FALSE(deeper.ok());
   EXPECT_EQ(deeper.error(), (ReadError{"recursion limit exceeded", 1, 129}));
+  EXPECT_TRUE(parse(nested(126), 126).ok());
+  EXPECT_EQ(parse(" " + nested(127), 126).error(), (ReadError{"recursion limit exceeded", 1, 128}));
 
   std::string objects;
   for (int i = 0; i < 129; ++i) objects += "{\"a\":";

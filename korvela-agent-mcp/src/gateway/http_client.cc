@@ -164,7 +164,7 @@ platform::Result<GatewayResponse, AgentError> parse_gateway_response(std::string
   if (!status) return fail(std::move(status).error());
 
   if (body.empty()) return GatewayResponse{*status, json::Object{}};
-  auto value = json::parse(body);
+  auto value = json::parse(body, kAnswerNestingLimit);
   if (!value) return fail(AgentError::from_read_error(value.error()));
   return GatewayResponse{*status, std::move(*value)};
 }

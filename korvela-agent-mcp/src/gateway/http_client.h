@@ -9,6 +9,7 @@
 #include "korvela-agent-mcp/src/lib/agent_error.h"
 #include "korvela-agent-mcp/src/lib/profile.h"
 #include "platform/base/result.h"
+#include "platform/json/reader.h"
 #include "platform/json/value.h"
 #include "platform/net/socket_address.h"
 #include "platform/net/tcp.h"
@@ -24,6 +25,11 @@ inline constexpr std::string_view kClosedWithoutResponse =
     "Korvela gateway closed the connection without a response";
 inline constexpr std::string_view kInvalidGatewayResponse = "invalid gateway response";
 inline constexpr std::string_view kMissingStatus = "missing status";
+
+// A reply nests an answer's body at most two levels down (in the reply and in its
+// result), so bodies are read with that much less than the reader's usual limit:
+// every reply then stays readable by a reader that has the usual limit.
+inline constexpr std::size_t kAnswerNestingLimit = platform::json::kNestingLimit - 2;
 
 // The whole answer, head and body, is capped: 256 KiB of body and one read buffer.
 inline constexpr std::size_t kReadChunk = 8192;
@@ -57,8 +63,8 @@ platform::Result<GatewayResponse, AgentError> post_to_gateway(
 platform::Result<platform::secret::SecretString, AgentError> read_gateway_response(
     platform::net::TcpStream& socket);
 
-// The status word of the first line and the JSON body after the first blank line;
-// nothing else of the head is read.
+// The status word of the first line and the JSON body after the first blank line,
+// nested at most kAnswerNestingLimit levels; nothing else of the head is read.
 platform::Result<GatewayResponse, AgentError> parse_gateway_response(std::string_view text);
 
 }  // namespace korvela::agent

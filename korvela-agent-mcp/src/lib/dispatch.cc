@@ -15,8 +15,9 @@ namespace {
 namespace json = platform::json;
 
 // The request body is always the empty object: a cursor is not forwarded.
-JsonRpcReply list_tools(const AgentConnectionProfile& profile, const json::Value& id) {
-  auto answer = post_with_retry(profile, kListPath, json::Object{});
+JsonRpcReply list_tools(const AgentConnectionProfile& profile, const json::Value& id,
+                        platform::clock::Clock& clock) {
+  auto answer = post_with_retry(profile, kListPath, json::Object{}, clock);
   if (!answer) return JsonRpcReply::error(build_gateway_error_reply(id, answer.error()));
   if (answer->status != 200) {
     return JsonRpcReply::error(build_error_reply(id, kGatewayError.code, kGatewayError.message));
@@ -31,15 +32,17 @@ bool is_always_load(std::string_view name) {
 
 }  // namespace
 
-JsonRpcReply handle_line(const AgentConnectionProfile& profile, std::string_view line) {
+JsonRpcReply handle_line(const AgentConnectionProfile& profile, std::string_view line,
+                         platform::clock::Clock& clock) {
   auto message = json::parse(line);
   if (!message) {
     return JsonRpcReply::error(build_error_reply(nullptr, kParseError.code, kParseError.message));
   }
-  return handle_message(profile, *message);
+  return handle_message(profile, *message, clock);
 }
 
-JsonRpcReply handle_message(const AgentConnectionProfile& profile, const json::Value& message) {
+JsonRpcReply handle_message(const AgentConnectionProfile& profile, const json::Value& message,
+                            platform::clock::Clock& clock) {
   const json::Object* object = message.if_object();
   if (object == nullptr || object->empty()) return JsonRpcReply::none();
   const json::Value* id = object->find("id");
@@ -51,9 +54,9 @@ JsonRpcReply handle_message(const AgentConnectionProfile& profile, const json::V
     return JsonRpcReply::error(build_error_reply(*id, kInvalidRequest.code, kInvalidRequest.message));
   }
   if (*method == "initialize") return JsonRpcReply::success(*id, build_initialize_result(message));
-  if (*method == "tools/list") return list_tools(profile, *id);
+  if (*method == "tools/list") return list_tools(profile, *id, clock);
   if (*method == "tools/call") {
-    auto result = call_tool(profile, message);
+    auto result = call_tool(profile, message, clock);
     if (!result) return JsonRpcReply::error(build_gateway_error_reply(*id, result.error()));
     return JsonRpcReply::success(*id, std::move(*result));
   }

@@ -5,6 +5,7 @@
 
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"
 #include "korvela-agent-mcp/src/lib/profile.h"
+#include "platform/clock/clock.h"
 #include "platform/json/value.h"
 
 namespace korvela::agent {
@@ -12,12 +13,15 @@ namespace korvela::agent {
 inline constexpr std::string_view kListPath = "/v1/agent-tools/list";
 
 // Parses the line as one JSON value and dispatches it; text that is not JSON gets
-// the -32700 reply with id null.
-JsonRpcReply handle_line(const AgentConnectionProfile& profile, std::string_view line);
+// the -32700 reply with id null. Every pause of the gateway calls made for it is
+// slept on `clock`.
+JsonRpcReply handle_line(const AgentConnectionProfile& profile, std::string_view line,
+                         platform::clock::Clock& clock = platform::clock::system_clock());
 
 // A message that is not an object with an `id` gets no reply.
 JsonRpcReply handle_message(const AgentConnectionProfile& profile,
-                            const platform::json::Value& message);
+                            const platform::json::Value& message,
+                            platform::clock::Clock& clock = platform::clock::system_clock());
 
 // The `initialize` result: the echoed or default protocol version, the tools
 // capability, the server's identity and the instructions.

@@ -18,8 +18,8 @@ std::string flat_name_of(std::string_view name) {
 }
 
 JsonRpcReply rename_listing(const AgentConnectionProfile& profile, const json::Value& message,
-                            FlatToolNames& names) {
-  JsonRpcReply reply = handle_message(profile, message);
+                            FlatToolNames& names, platform::clock::Clock& clock) {
+  JsonRpcReply reply = handle_message(profile, message, clock);
   if (reply.kind != JsonRpcReply::Kind::success) return reply;
   json::Value* tools = json::resolve_pointer(reply.message, "/result/tools");
   json::Array* elements = tools != nullptr ? tools->if_array() : nullptr;
@@ -38,18 +38,18 @@ JsonRpcReply rename_listing(const AgentConnectionProfile& profile, const json::V
 }  // namespace
 
 JsonRpcReply handle_message_flat(const AgentConnectionProfile& profile, std::string_view line,
-                                 FlatToolNames& names) {
+                                 FlatToolNames& names, platform::clock::Clock& clock) {
   auto message = json::parse(line);
-  if (!message) return handle_line(profile, line);
+  if (!message) return handle_line(profile, line, clock);
   const json::Object* object = message->if_object();
   const json::Value* method_value = object != nullptr ? object->find("method") : nullptr;
   const std::string* method = method_value != nullptr ? method_value->if_string() : nullptr;
   if (method != nullptr && *method == "tools/call") {
     map_tool_name_back(*message, names);
   } else if (method != nullptr && *method == "tools/list") {
-    return rename_listing(profile, *message, names);
+    return rename_listing(profile, *message, names, clock);
   }
-  return handle_message(profile, *message);
+  return handle_message(profile, *message, clock);
 }
 
 void map_tool_name_back(json::Value& message, const FlatToolNames& names) {

@@ -7,6 +7,7 @@
 
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"
 #include "korvela-agent-mcp/src/lib/profile.h"
+#include "platform/clock/clock.h"
 #include "platform/json/value.h"
 #include "platform/random/seeded_hash.h"
 
@@ -20,7 +21,8 @@ using FlatToolNames =
 // `handle_line` with the call's tool name mapped back before dispatch and the
 // listing renamed after it.
 JsonRpcReply handle_message_flat(const AgentConnectionProfile& profile, std::string_view line,
-                                 FlatToolNames& names);
+                                 FlatToolNames& names,
+                                 platform::clock::Clock& clock = platform::clock::system_clock());
 
 // Puts the dotted name back in a tools/call message whose "/params/name" is a
 // listed flat name; any other message stays as it is.

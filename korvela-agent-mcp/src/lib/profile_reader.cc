@@ -149,7 +149,7 @@ Status<json::ReadError> read_array_form(json::Reader& reader, AgentConnectionPro
     auto more = reader.next_element();
     if (!more) return fail(std::move(more).error());
     if (!*more) break;
-    if (count == kProfileFields.size()) {
+    if (count >= kProfileFields.size()) {
       if (auto skipped = reader.skip_value(); !skipped) return skipped;
       ++count;
       continue;

@@ -1,0 +1,38 @@
+#include "platform/testing/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace korvela::platform::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child that writes while it reads must not stall on an input larger than the
+// pipes hold, whichever way round the bytes go.
+TEST(RunChild, FeedsLargeInputWhileCollectingOutput) {
+  struct Case {
+    std::string name;
+    std::string program;
+    std::size_t input_size;
+  } cases[] = {
+      {"echoed", "/bin/cat", 4 << 20},
+      {"refused unread", "/bin/true", 4 << 20},
+      {"small", "/bin/cat", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input;
+    for (std::size_t i = 0; input.size() < c.input_size; ++i) input += "line " + std::to_string(i) + "\n";
+    auto run = run_child(c.program, {}, input, 20s);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->timed_out);
+    EXPECT_EQ(run->exit_status, 0);
+    EXPECT_EQ(run->out.size(), c.program == "/bin/cat" ? input.size() : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace korvela::platform::testing
