@@ -356,10 +356,49 @@ Object Reader::take_object(std::size_t start) {
   return object;
 }
 
+// Walks the value with the same steps as read_value_into, so that faults and
+// their positions agree, but builds nothing: a string is read into a scratch
+// buffer and dropped.
 Status<ReadError> Reader::skip_value() {
-  auto value = read_value();
-  if (!value) return fail(std::move(value).error());
-  return Done{};
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  switch (*type) {
+    case Type::null:
+      return read_literal("null");
+    case Type::boolean: {
+      auto b = read_bool();
+      if (!b) return fail(std::move(b).error());
+      return Done{};
+    }
+    case Type::number: {
+      auto n = read_number();
+      if (!n) return fail(std::move(n).error());
+      return Done{};
+    }
+    case Type::string: {
+      std::string scratch;
+      return read_string_into(scratch);
+    }
+    case Type::array: {
+      if (auto s = begin_array(); !s) return s;
+      while (true) {
+        auto more = next_element();
+        if (!more) return fail(std::move(more).error());
+        if (!*more) return Done{};
+        if (auto s = skip_value(); !s) return s;
+      }
+    }
+    case Type::object: {
+      if (auto s = begin_object(); !s) return s;
+      while (true) {
+        auto key = next_key();
+        if (!key) return fail(std::move(key).error());
+        if (!*key) return Done{};
+        if (auto s = skip_value(); !s) return s;
+      }
+    }
+  }
+  return fail(error_here(message::kExpectedValue));
 }
 
 Status<ReadError> Reader::finish() {

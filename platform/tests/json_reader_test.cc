@@ -109,6 +109,12 @@ TEST(JsonReader, FailuresCarryMessageAndPosition) {
     auto parsed = parse(c.text);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error(), c.error);
+    // Skipping builds nothing but checks the text all the same.
+    Reader reader(c.text);
+    auto skipped = reader.skip_value();
+    if (skipped) skipped = reader.finish();
+    ASSERT_FALSE(skipped.ok());
+    EXPECT_EQ(skipped.error(), c.error);
   }
 }
 
@@ -118,6 +124,8 @@ TEST(JsonReader, NestingStopsAfter128Levels) {
   auto deeper = parse(nested(129));
   ASSERT_FALSE(deeper.ok());
   EXPECT_EQ(deeper.error(), (ReadError{"recursion limit exceeded", 1, 129}));
+  EXPECT_TRUE(Reader(nested(128)).skip_value().ok());
+  EXPECT_EQ(Reader(nested(129)).skip_value().error(), (ReadError{"recursion limit exceeded", 1, 129}));
 
   std::string objects;
   for (int i = 0; i < 129; ++i) objects += "{\"a\":";
