@@ -19,6 +19,12 @@ constexpr auto kStringStop = [] {
   return stop;
 }();
 
+// Whether the value at this offset (after white space) is an array or an
+// object, whose reading may grow the element and member stacks.
+bool opens_container(std::string_view text, std::size_t at) {
+  return at < text.size() && (text[at] == '[' || text[at] == '{');
+}
+
 bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -300,6 +306,11 @@ Status<ReadError> Reader::read_value_into(Value& out) {
         auto more = next_element();
         if (!more) return fail(std::move(more).error());
         if (!*more) break;
+        if (!opens_container(text_, pos_)) {
+          // A scalar reads straight into its place on the stack.
+          if (auto s = read_value_into(element_stack_.emplace_back()); !s) return s;
+          continue;
+        }
         // Read into a local: the recursion may grow the stack and move its elements.
         Value element;
         if (auto s = read_value_into(element); !s) return s;
@@ -319,6 +330,12 @@ Status<ReadError> Reader::read_value_into(Value& out) {
         auto key = next_key();
         if (!key) return fail(std::move(key).error());
         if (!*key) break;
+        skip_white_space();
+        if (!opens_container(text_, pos_)) {
+          Member& member = member_stack_.emplace_back(Member{std::move(**key), Value()});
+          if (auto s = read_value_into(member.value); !s) return s;
+          continue;
+        }
         Value member;
         if (auto s = read_value_into(member); !s) return s;
         member_stack_.push_back(Member{std::move(**key), std::move(member)});
