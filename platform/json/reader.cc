@@ -28,6 +28,33 @@ bool opens_container(std::string_view text, std::size_t at) {
 bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The key of the next object member when it is written plainly (printable
+// ASCII, no escape) and its colon follows: what next_key reads when it
+// succeeds, without the checks for faults. Moves `pos` past the colon; leaves
+// it alone and answers false for anything else.
+bool take_plain_key(std::string_view text, std::size_t& pos, bool first, std::string& key) {
+  std::size_t at = pos;
+  auto skip_blanks = [&] {
+    while (at < text.size() && is_json_white_space(text[at])) ++at;
+  };
+  skip_blanks();
+  if (!first) {
+    if (at >= text.size() || text[at] != ',') return false;
+    ++at;
+    skip_blanks();
+  }
+  if (at >= text.size() || text[at] != '"') return false;
+  const std::size_t begin = ++at;
+  while (at < text.size() && !kStringStop[static_cast<unsigned char>(text[at])]) ++at;
+  if (at >= text.size() || text[at] != '"') return false;
+  const std::size_t end = at++;
+  skip_blanks();
+  if (at >= text.size() || text[at] != ':') return false;
+  key.assign(text.data() + begin, end - begin);
+  pos = at + 1;
+  return true;
+}
+
 }  // namespace
 
 ReadError Reader::error_at(std::size_t offset, std::string_view message) const {
@@ -327,18 +354,27 @@ Status<ReadError> Reader::read_value_into(Value& out) {
       if (auto s = begin_object(); !s) return s;
       const std::size_t start = member_stack_.size();
       while (true) {
-        auto key = next_key();
-        if (!key) return fail(std::move(key).error());
-        if (!*key) break;
+        // The key goes straight into its slot; a key that is not plain, the
+        // closing brace and every fault take the full path of next_key.
+        const std::size_t slot = member_stack_.size();
+        if (take_plain_key(text_, pos_, open_.back(), member_stack_.emplace_back().key)) {
+          open_.back() = false;
+        } else {
+          member_stack_.pop_back();
+          auto key = next_key();
+          if (!key) return fail(std::move(key).error());
+          if (!*key) break;
+          member_stack_.emplace_back().key = std::move(**key);
+        }
         skip_white_space();
         if (!opens_container(text_, pos_)) {
-          Member& member = member_stack_.emplace_back(Member{std::move(**key), Value()});
-          if (auto s = read_value_into(member.value); !s) return s;
+          if (auto s = read_value_into(member_stack_[slot].value); !s) return s;
           continue;
         }
-        Value member;
-        if (auto s = read_value_into(member); !s) return s;
-        member_stack_.push_back(Member{std::move(**key), std::move(member)});
+        // Read into a local: the recursion may grow the stack and move its members.
+        Value value;
+        if (auto s = read_value_into(value); !s) return s;
+        member_stack_[slot].value = std::move(value);
       }
       out = Value(take_object(start));
       return Done{};
