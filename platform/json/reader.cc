@@ -28,6 +28,12 @@ bool opens_container(std::string_view text, std::size_t at) {
 bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Key equality with the cheap tests first: most keys of one object already
+// differ in length or in their first byte.
+bool same_key(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 // The key of the next object member when it is written plainly (printable
 // ASCII, no escape) and its colon follows: what next_key reads when it
 // succeeds, without the checks for faults. Moves `pos` past the colon; leaves
@@ -392,7 +398,17 @@ Object Reader::take_object(std::size_t start) {
       object.set(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
   } else {
     // A key the text repeats keeps its first place and takes its last value.
+    // Most objects repeat none, and their members move over in one go.
+    const auto first = member_stack_.begin() + static_cast<std::ptrdiff_t>(start);
+    bool repeats = false;
+    for (auto i = first; i != member_stack_.end() && !repeats; ++i)
+      repeats = std::any_of(first, i, [&](const Member& m) { return same_key(m.key, i->key); });
     std::vector<Member> members;
+    if (!repeats) {
+      members.assign(std::make_move_iterator(first), std::make_move_iterator(member_stack_.end()));
+      member_stack_.resize(start);
+      return Object::from_distinct_members(std::move(members));
+    }
     members.reserve(count);
     for (std::size_t i = start; i < member_stack_.size(); ++i) {
       Member& member = member_stack_[i];
