@@ -34,6 +34,14 @@ bool same_key(const std::string& a, const std::string& b) {
   return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
 }
 
+// The offset just past a string that starts at `at` and holds only printable
+// ASCII without escapes; 0 for any other string.
+std::size_t plain_string_end(std::string_view text, std::size_t at) {
+  ++at;  // the opening quote
+  while (at < text.size() && !kStringStop[static_cast<unsigned char>(text[at])]) ++at;
+  return at < text.size() && text[at] == '"' ? at + 1 : 0;
+}
+
 // The key of the next object member when it is written plainly (printable
 // ASCII, no escape) and its colon follows: what next_key reads when it
 // succeeds, without the checks for faults. Moves `pos` past the colon; leaves
@@ -50,13 +58,13 @@ bool take_plain_key(std::string_view text, std::size_t& pos, bool first, std::st
     skip_blanks();
   }
   if (at >= text.size() || text[at] != '"') return false;
-  const std::size_t begin = ++at;
-  while (at < text.size() && !kStringStop[static_cast<unsigned char>(text[at])]) ++at;
-  if (at >= text.size() || text[at] != '"') return false;
-  const std::size_t end = at++;
+  const std::size_t begin = at + 1;
+  const std::size_t end = plain_string_end(text, at);
+  if (end == 0) return false;
+  at = end;
   skip_blanks();
   if (at >= text.size() || text[at] != ':') return false;
-  key.assign(text.data() + begin, end - begin);
+  key.assign(text.data() + begin, end - 1 - begin);
   pos = at + 1;
   return true;
 }
@@ -445,6 +453,10 @@ Status<ReadError> Reader::skip_value() {
       return Done{};
     }
     case Type::string: {
+      if (std::size_t end = plain_string_end(text_, pos_); end != 0) {
+        pos_ = end;
+        return Done{};
+      }
       std::string scratch;
       return read_string_into(scratch);
     }
@@ -459,10 +471,15 @@ Status<ReadError> Reader::skip_value() {
     }
     case Type::object: {
       if (auto s = begin_object(); !s) return s;
+      std::string key;
       while (true) {
-        auto key = next_key();
-        if (!key) return fail(std::move(key).error());
-        if (!*key) return Done{};
+        if (take_plain_key(text_, pos_, open_.back(), key)) {
+          open_.back() = false;
+        } else {
+          auto next = next_key();
+          if (!next) return fail(std::move(next).error());
+          if (!*next) return Done{};
+        }
         if (auto s = skip_value(); !s) return s;
       }
     }
