@@ -58,13 +58,13 @@ bool take_plain_key(std::string_view text, std::size_t& pos, bool first, std::st
     skip_blanks();
   }
   if (at >= text.size() || text[at] != '"') return false;
-  const std::size_t begin = at + 1;
-  const std::size_t end = plain_string_end(text, at);
-  if (end == 0) return false;
-  at = end;
+  const std::size_t begin = ++at;
+  while (at < text.size() && !kStringStop[static_cast<unsigned char>(text[at])]) ++at;
+  if (at >= text.size() || text[at] != '"') return false;
+  const std::size_t end = at++;
   skip_blanks();
   if (at >= text.size() || text[at] != ':') return false;
-  key.assign(text.data() + begin, end - 1 - begin);
+  key.assign(text.data() + begin, end - begin);
   pos = at + 1;
   return true;
 }
