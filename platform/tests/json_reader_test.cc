@@ -131,13 +131,15 @@ TEST(JsonReader, NestingStopsAfter128Levels) {
   auto deeper = parse(nested(129));
   ASSERT_FALSE(deeper.ok());
   EXPECT_EQ(deeper.error(), (ReadError{"recursion limit exceeded", 1, 129}));
-  EXPECT_TRUE(Reader(nested(128)).skip_value().ok());
-  EXPECT_EQ(Reader(nested(129)).skip_value().error(), (ReadError{"recursion limit exceeded", 1, 129}));
 
   std::string objects;
   for (int i = 0; i < 129; ++i) objects += "{\"a\":";
   objects += "1" + std::string(129, '}');
   EXPECT_EQ(parse(objects).error().message, "recursion limit exceeded");
+
+  // Skipping keeps to the same limit.
+  EXPECT_TRUE(Reader(nested(128)).skip_value().ok());
+  EXPECT_EQ(Reader(nested(129)).skip_value().error(), (ReadError{"recursion limit exceeded", 1, 129}));
 }
 
 // A pull reader walks the text member by member and sees what a parsed value
