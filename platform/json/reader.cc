@@ -19,8 +19,55 @@ constexpr auto kStringStop = [] {
   return stop;
 }();
 
+// Whether the value at this offset (after white space) is an array or an
+// object, whose reading may grow the element and member stacks.
+bool opens_container(std::string_view text, std::size_t at) {
+  return at < text.size() && (text[at] == '[' || text[at] == '{');
+}
+
 bool is_json_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Key equality with the cheap tests first: most keys of one object already
+// differ in length or in their first byte.
+bool same_key(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
+// The offset just past a string that starts at `at` and holds only printable
+// ASCII without escapes; 0 for any other string.
+std::size_t plain_string_end(std::string_view text, std::size_t at) {
+  ++at;  // the opening quote
+  while (at < text.size() && !kStringStop[static_cast<unsigned char>(text[at])]) ++at;
+  return at < text.size() && text[at] == '"' ? at + 1 : 0;
+}
+
+// The key of the next object member when it is written plainly (printable
+// ASCII, no escape) and its colon follows: what next_key reads when it
+// succeeds, without the checks for faults. Moves `pos` past the colon; leaves
+// it alone and answers false for anything else.
+bool take_plain_key(std::string_view text, std::size_t& pos, bool first, std::string& key) {
+  std::size_t at = pos;
+  auto skip_blanks = [&] {
+    while (at < text.size() && is_json_white_space(text[at])) ++at;
+  };
+  skip_blanks();
+  if (!first) {
+    if (at >= text.size() || text[at] != ',') return false;
+    ++at;
+    skip_blanks();
+  }
+  if (at >= text.size() || text[at] != '"') return false;
+  const std::size_t begin = ++at;
+  while (at < text.size() && !kStringStop[static_cast<unsigned char>(text[at])]) ++at;
+  if (at >= text.size() || text[at] != '"') return false;
+  const std::size_t end = at++;
+  skip_blanks();
+  if (at >= text.size() || text[at] != ':') return false;
+  key.assign(text.data() + begin, end - begin);
+  pos = at + 1;
+  return true;
+}
 
 }  // namespace
 
@@ -300,6 +347,11 @@ Status<ReadError> Reader::read_value_into(Value& out) {
         auto more = next_element();
         if (!more) return fail(std::move(more).error());
         if (!*more) break;
+        if (!opens_container(text_, pos_)) {
+          // A scalar reads straight into its place on the stack.
+          if (auto s = read_value_into(element_stack_.emplace_back()); !s) return s;
+          continue;
+        }
         // Read into a local: the recursion may grow the stack and move its elements.
         Value element;
         if (auto s = read_value_into(element); !s) return s;
@@ -316,12 +368,27 @@ Status<ReadError> Reader::read_value_into(Value& out) {
       if (auto s = begin_object(); !s) return s;
       const std::size_t start = member_stack_.size();
       while (true) {
-        auto key = next_key();
-        if (!key) return fail(std::move(key).error());
-        if (!*key) break;
-        Value member;
-        if (auto s = read_value_into(member); !s) return s;
-        member_stack_.push_back(Member{std::move(**key), std::move(member)});
+        // The key goes straight into its slot; a key that is not plain, the
+        // closing brace and every fault take the full path of next_key.
+        const std::size_t slot = member_stack_.size();
+        if (take_plain_key(text_, pos_, open_.back(), member_stack_.emplace_back().key)) {
+          open_.back() = false;
+        } else {
+          member_stack_.pop_back();
+          auto key = next_key();
+          if (!key) return fail(std::move(key).error());
+          if (!*key) break;
+          member_stack_.emplace_back().key = std::move(**key);
+        }
+        skip_white_space();
+        if (!opens_container(text_, pos_)) {
+          if (auto s = read_value_into(member_stack_[slot].value); !s) return s;
+          continue;
+        }
+        // Read into a local: the recursion may grow the stack and move its members.
+        Value value;
+        if (auto s = read_value_into(value); !s) return s;
+        member_stack_[slot].value = std::move(value);
       }
       out = Value(take_object(start));
       return Done{};
@@ -339,7 +406,17 @@ Object Reader::take_object(std::size_t start) {
       object.set(std::move(member_stack_[i].key), std::move(member_stack_[i].value));
   } else {
     // A key the text repeats keeps its first place and takes its last value.
+    // Most objects repeat none, and their members move over in one go.
+    const auto first = member_stack_.begin() + static_cast<std::ptrdiff_t>(start);
+    bool repeats = false;
+    for (auto i = first; i != member_stack_.end() && !repeats; ++i)
+      repeats = std::any_of(first, i, [&](const Member& m) { return same_key(m.key, i->key); });
     std::vector<Member> members;
+    if (!repeats) {
+      members.assign(std::make_move_iterator(first), std::make_move_iterator(member_stack_.end()));
+      member_stack_.resize(start);
+      return Object::from_distinct_members(std::move(members));
+    }
     members.reserve(count);
     for (std::size_t i = start; i < member_stack_.size(); ++i) {
       Member& member = member_stack_[i];
@@ -356,10 +433,58 @@ Object Reader::take_object(std::size_t start) {
   return object;
 }
 
+// Walks the value with the same steps as read_value_into, so that faults and
+// their positions agree, but builds nothing: a string is read into a scratch
+// buffer and dropped.
 Status<ReadError> Reader::skip_value() {
-  auto value = read_value();
-  if (!value) return fail(std::move(value).error());
-  return Done{};
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  switch (*type) {
+    case Type::null:
+      return read_literal("null");
+    case Type::boolean: {
+      auto b = read_bool();
+      if (!b) return fail(std::move(b).error());
+      return Done{};
+    }
+    case Type::number: {
+      auto n = read_number();
+      if (!n) return fail(std::move(n).error());
+      return Done{};
+    }
+    case Type::string: {
+      if (std::size_t end = plain_string_end(text_, pos_); end != 0) {
+        pos_ = end;
+        return Done{};
+      }
+      std::string scratch;
+      return read_string_into(scratch);
+    }
+    case Type::array: {
+      if (auto s = begin_array(); !s) return s;
+      while (true) {
+        auto more = next_element();
+        if (!more) return fail(std::move(more).error());
+        if (!*more) return Done{};
+        if (auto s = skip_value(); !s) return s;
+      }
+    }
+    case Type::object: {
+      if (auto s = begin_object(); !s) return s;
+      std::string key;
+      while (true) {
+        if (take_plain_key(text_, pos_, open_.back(), key)) {
+          open_.back() = false;
+        } else {
+          auto next = next_key();
+          if (!next) return fail(std::move(next).error());
+          if (!*next) return Done{};
+        }
+        if (auto s = skip_value(); !s) return s;
+      }
+    }
+  }
+  return fail(error_here(message::kExpectedValue));
 }
 
 Status<ReadError> Reader::finish() {

@@ -36,6 +36,10 @@ TEST(JsonReader, WritesBackWhatItRead) {
       {"{}", "{}"},
       {"[]", "[]"},
       {R"({"a":[{},[null,true,false]]})", R"({"a":[{},[null,true,false]]})"},
+      // A key reads the same however it is written: with blanks around it,
+      // escaped, or not ASCII.
+      {" { \"a\" : 1 , \"b\"\t:\n[ 2 ] ,\"c\":{ \"d\" :\"e\" } } ", R"({"a":1,"b":[2],"c":{"d":"e"}})"},
+      {"{\"\\u0061\":1,\"a\":2,\"\xc3\xa9\":3,\"\":4}", "{\"a\":2,\"\xc3\xa9\":3,\"\":4}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -88,6 +92,9 @@ TEST(JsonReader, FailuresCarryMessageAndPosition) {
       {"[1 2]", {"expected `,` or `]`", 1, 4}},
       {"{\"a\" 1}", {"expected `:`", 1, 6}},
       {"{1:2}", {"key must be a string", 1, 2}},
+      {"{\"a\"", {"EOF while parsing an object", 1, 5}},
+      {"{\"a\":1, \"b\" 2}", {"expected `:`", 1, 13}},
+      {"{\"a\":1,\"\xc3\x28\":2}", {"invalid UTF-8 in string", 1, 9}},
       {"1 2", {"trailing characters", 1, 3}},
       {"[\n  -x]", {"invalid number", 2, 4}},
       {"01", {"invalid number", 1, 2}},
@@ -109,6 +116,12 @@ TEST(JsonReader, FailuresCarryMessageAndPosition) {
     auto parsed = parse(c.text);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error(), c.error);
+    // Skipping builds nothing but checks the text all the same.
+    Reader reader(c.text);
+    auto skipped = reader.skip_value();
+    if (skipped) skipped = reader.finish();
+    ASSERT_FALSE(skipped.ok());
+    EXPECT_EQ(skipped.error(), c.error);
   }
 }
 
@@ -125,6 +138,10 @@ TEST(JsonReader, NestingStopsAfter128Levels) {
   for (int i = 0; i < 129; ++i) objects += "{\"a\":";
   objects += "1" + std::string(129, '}');
   EXPECT_EQ(parse(objects).error().message, "recursion limit exceeded");
+
+  // Skipping keeps to the same limit.
+  EXPECT_TRUE(Reader(nested(128)).skip_value().ok());
+  EXPECT_EQ(Reader(nested(129)).skip_value().error(), (ReadError{"recursion limit exceeded", 1, 129}));
 }
 
 // A pull reader walks the text member by member and sees what a parsed value
