@@ -2,13 +2,15 @@
 // initialize reply, after it has read and checked the 24 built-in declarations
 // and exchanged its code with an in-process gateway), beside a bare `cat`
 // started the same way and echoing one line; the two are interleaved and their
-// ratio printed. Also the catalog's part alone: the 24 declarations read and
+// ratio printed (KORVELA_BENCH_SERVER names another build of the server to time
+// instead). Also the catalog's part alone: the 24 declarations read and
 // checked and a pack built, in the process.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/timing_reporter.h"
@@ -56,7 +58,9 @@ void ServerFirstReply(benchmark::State& state) {
     fields.gateway_url = gateway.url();
     return ProfileFile(fields);
   }();
-  time_first_lines(state, KORVELA_AGENT_MCP_BINARY, {"--profile", profile.path()});
+  // Another build of the server can be timed against the same harness.
+  const char* other = std::getenv("KORVELA_BENCH_SERVER");
+  time_first_lines(state, other != nullptr ? other : KORVELA_AGENT_MCP_BINARY, {"--profile", profile.path()});
 }
 
 void BareCatFirstLine(benchmark::State& state) { time_first_lines(state, "/bin/cat", {}); }
