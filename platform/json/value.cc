@@ -10,8 +10,9 @@ namespace korvela::platform::json {
 
 namespace {
 
-// Objects up to this size are searched member by member; larger ones get a table.
-constexpr std::size_t kLinearLimit = 8;
+// Objects up to this size are searched member by member (keys of one object mostly
+// differ in length, so a miss costs little); larger ones get a table.
+constexpr std::size_t kLinearLimit = 16;
 constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
 
 std::size_t hash_key(std::string_view key) { return random::keyed_hash(key.data(), key.size()); }
