@@ -23,7 +23,8 @@ TEST(IntegralNumber, TakesWholeNumbersOnly) {
       {"9223372036854775807", 9223372036854775807},
       {"-9223372036854775808", INT64_MIN},
       {"9007199254740992.0", 9007199254740992},
-      {"9007199254740993.0", std::nullopt},  // past 2^53 as a double
+      {"9007199254740993", 9007199254740993},   // an integer as written
+      {"9007199254740994.0", std::nullopt},  // past 2^53 as a double
       {"9223372036854775808", std::nullopt},
       {"4.5", std::nullopt},
       {"1e20", std::nullopt},
