@@ -76,6 +76,10 @@ TEST(JsonReader, KeepsTheWrittenTextOfNumbers) {
   EXPECT_EQ(parse("1.5e2")->if_number()->as_double(), 150.0);
   EXPECT_EQ(parse("1e400")->if_number()->as_double(), std::numeric_limits<double>::infinity());
   EXPECT_EQ(parse("-1e-400")->if_number()->as_double(), 0.0);
+  // The magnitude, not the exponent's sign, tells an overflow from an underflow.
+  EXPECT_EQ(parse("1" + std::string(400, '0') + "e-5")->if_number()->as_double(),
+            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(parse("0." + std::string(400, '0') + "1")->if_number()->as_double(), 0.0);
 }
 
 TEST(JsonReader, FailuresCarryMessageAndPosition) {
