@@ -144,7 +144,9 @@ TEST(CheckEndpointUrl, PassesOnlyHttpsToAPublicHostWithoutCredentialsQueryOrFrag
     SCOPED_TRACE(c.url);
     const auto checked = check_endpoint_url(c.url);
     EXPECT_EQ(checked.ok(), c.passes);
-    if (!checked) EXPECT_EQ(checked.error(), catalog::IntegrationError::bad_value("custom http endpoint"));
+    if (!checked) {
+      EXPECT_EQ(checked.error(), catalog::IntegrationError::bad_value("custom http endpoint"));
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "platform/url/percent_encode.h"
 #include "platform/url/url.h"
 
 #if !defined(KORVELA_OWN_DOMAIN_FIRST) || !defined(KORVELA_OWN_DOMAIN_SECOND)
@@ -192,20 +193,7 @@ bool is_own_domain(std::string_view host) {
 }
 
 std::string encode_path_segment(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (is_unreserved(c)) {
-      out += c;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-  }
-  return out;
+  return platform::url::percent_encode(text, [](char c) { return !is_unreserved(c); });
 }
 
 }  // namespace korvela::kit
