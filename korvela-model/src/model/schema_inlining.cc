@@ -37,33 +37,29 @@ class Inliner {
  public:
   Inliner(const ReferenceTable& table, ExpansionStack& stack) : table_(table), stack_(stack) {}
 
-  // A node whose containers, if any, sit at `level` (the root's at 1).
+  // A node whose containers, if any, sit at `level` (the root's at 1). A referring
+  // node is first replaced until it refers no further; the references pushed on
+  // the way are popped again once what it became is inlined, failure or not.
   Status<IntegrationError> walk(Value& node, std::size_t level) {
-    if (Array* list = node.if_array()) {
-      if (level > kInlineNestingLimit) return fail(too_large());
-      for (Value& member : *list)
-        if (auto status = walk(member, level + 1); !status.ok()) return status;
-      return Done{};
-    }
-    Object* object = node.if_object();
-    if (!object) return Done{};
+    if (!node.is_array() && !node.is_object()) return Done{};
     if (level > kInlineNestingLimit) return fail(too_large());
-    if (reference_of(node)) return expand(node, level);
-    for (Member& member : *object)
-      if (auto status = walk(member.value, level + 1); !status.ok()) return status;
-    return Done{};
+    std::size_t pushed = 0;
+    Status<IntegrationError> outcome = replace_chain(node, pushed);
+    if (outcome.ok()) outcome = walk_inside(node, level);
+    for (; pushed > 0; --pushed) stack_.pop();
+    return outcome;
   }
 
  private:
-  // Replaces a referring node by its definition until the node refers no further,
-  // then inlines what it became; the references pushed on the way are popped
-  // again, failure or not.
-  Status<IntegrationError> expand(Value& node, std::size_t level) {
-    std::size_t pushed = 0;
-    Status<IntegrationError> outcome = replace_chain(node, pushed);
-    if (outcome.ok()) outcome = walk(node, level);
-    for (; pushed > 0; --pushed) stack_.pop();
-    return outcome;
+  Status<IntegrationError> walk_inside(Value& node, std::size_t level) {
+    if (Array* list = node.if_array()) {
+      for (Value& member : *list)
+        if (auto status = walk(member, level + 1); !status.ok()) return status;
+    } else if (Object* object = node.if_object()) {
+      for (Member& member : *object)
+        if (auto status = walk(member.value, level + 1); !status.ok()) return status;
+    }
+    return Done{};
   }
 
   Status<IntegrationError> replace_chain(Value& node, std::size_t& pushed) {
