@@ -143,11 +143,7 @@ Status<IntegrationError> check_optional(Value& node, std::string_view path, std:
   ++counters.optionals;
   Value checked = *value_node;
   if (auto status = check_node(checked, path, depth, counters); !status.ok()) return status;
-  Array pair;
-  pair.reserve(2);
-  pair.push_back(std::move(checked));
-  pair.push_back(null_schema());
-  object.set("anyOf", Value(std::move(pair)));
+  object.set("anyOf", nullable_pair(std::move(checked)));
   return Done{};
 }
 

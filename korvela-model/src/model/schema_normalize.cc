@@ -33,12 +33,8 @@ bool is_false(const Value& value) { return value.if_bool() && !*value.if_bool();
 
 // {"anyOf": [value, {"type": "null"}]}, then "description" when one is given.
 Value optional_of(Value value, std::optional<Value> description) {
-  Array pair;
-  pair.reserve(2);
-  pair.push_back(std::move(value));
-  pair.push_back(null_schema());
   Object optional;
-  optional.append_new("anyOf", Value(std::move(pair)));
+  optional.append_new("anyOf", nullable_pair(std::move(value)));
   if (description) optional.append_new("description", std::move(*description));
   return Value(std::move(optional));
 }

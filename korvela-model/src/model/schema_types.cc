@@ -64,6 +64,14 @@ Value null_schema() {
   return Value(std::move(schema));
 }
 
+Value nullable_pair(Value value) {
+  Array pair;
+  pair.reserve(2);
+  pair.push_back(std::move(value));
+  pair.push_back(null_schema());
+  return Value(std::move(pair));
+}
+
 catalog::IntegrationError schema_error(std::string message) {
   return catalog::IntegrationError::field_error(std::string(kSchemaField), std::move(message));
 }

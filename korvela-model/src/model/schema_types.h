@@ -41,6 +41,8 @@ const platform::json::Value* is_nullable_any_of(const platform::json::Value& nod
 
 // {"type":"null"}
 platform::json::Value null_schema();
+// The "anyOf" list of an optional node: the value's node, then the null schema.
+platform::json::Value nullable_pair(platform::json::Value value);
 
 inline constexpr std::string_view kSchemaField = "schema";
 
