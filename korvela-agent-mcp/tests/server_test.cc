@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "korvela-agent-mcp/src/lib/server_identity.h"
+#include "korvela-agent-mcp/tests/embedded/expected_instructions.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
 #include "platform/json/writer.h"
@@ -182,7 +183,7 @@ std::string initialize_line(std::string_view id, std::string_view version) {
          std::string(version) +
          "\",\"capabilities\":{\"tools\":{}},\"serverInfo\":{\"name\":\"korvela-agent-mcp\","
          "\"version\":\"0.1.0\"},\"instructions\":" +
-         platform::json::write_string(instructions_text()) + "}}\n";
+         platform::json::write_string(testing::expected_instructions()) + "}}\n";
 }
 
 TEST_F(ServerTest, AnswersEachLineAsTheDispatchRulesSay) {
