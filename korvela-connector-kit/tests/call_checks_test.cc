@@ -413,6 +413,16 @@ TEST(BuiltInDeclarations, MillionverifierAndAdyntelCalls) {
   EXPECT_EQ(outcome(adyntel.check_input("meta_ads", json(R"({"facebook_page_id": "123"})"))), "ok");
 }
 
+TEST(BuiltInDeclarations, AnthropicsVersionHeaderComesBeforeTheContentType) {
+  const ProviderRegistry registry = installed_registry();
+  ASSERT_FALSE(registry.entries.empty());
+  auto request = provider_of(registry, "anthropic")
+                     .build_request("generate", json(R"({"input": "Say hi.", "model": "claude-sonnet-4-5"})"));
+  ASSERT_TRUE(request.ok()) << outcome(request);
+  EXPECT_EQ(headers_of(*request), (std::vector<std::pair<std::string, std::string>>{
+                                      {"anthropic-version", "2023-06-01"}, {"Content-Type", "application/json"}}));
+}
+
 TEST(BuiltInDeclarations, EveryExampleOfTheProvidersWithoutHooksBuilds) {
   const ProviderRegistry registry = installed_registry();
   const std::set<std::string_view> without_hooks = {"bounceban", "millionverifier", "findymail", "theirstack",
