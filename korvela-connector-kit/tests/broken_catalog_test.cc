@@ -5,7 +5,9 @@
 #include "declaration-catalog/builtin_declarations.h"
 #include "declaration-catalog/provider_pack.h"
 #include "korvela-connector-kit/src/integration/declaration_of.h"
+#include "korvela-connector-kit/src/integration/find_method.h"
 #include "korvela-connector-kit/src/integration/load_connector_catalog.h"
+#include "korvela-connector-kit/src/integration/provider_registry.h"
 
 namespace korvela::kit {
 namespace {
@@ -34,6 +36,24 @@ TEST(BrokenCatalog, APackBuiltAnywayLeavesTheFailedProviderOut) {
   ASSERT_EQ(pack.entries.size(), 25u);
   for (const auto& entry : pack.entries) EXPECT_NE(entry.id.view(), "reoon");
   EXPECT_EQ(pack.entries.back().id.view(), "custom_http");
+}
+
+// The registry still lists reoon in its place; its facts give their empty answers.
+TEST(BrokenCatalog, TheFailedProviderKeepsItsRegistryPlace) {
+  const ProviderRegistry registry = build_provider_registry(std::nullopt);
+  ASSERT_EQ(registry.entries.size(), 24u);
+  ASSERT_EQ(registry.entries[2].id, "reoon");
+  const ProviderIntegration& reoon = *registry.entries[2].provider;
+  EXPECT_EQ(reoon.provider_info(), (ProviderInfo{"reoon", model::Resend::never}));
+  EXPECT_TRUE(reoon.method_ids().empty());
+  EXPECT_EQ(reoon.method_result("email_verification"), nullptr);
+  EXPECT_FALSE(reoon.is_tombstoned("email_verification"));
+  const auto& instance = dynamic_cast<const ProviderInstance&>(reoon);
+  EXPECT_EQ(find_method(instance.definition(), "email_verification").error(),
+            catalog::IntegrationError::bad_value("integration declaration"));
+
+  const ProviderIntegration& leadmagic = *registry.entries[0].provider;
+  EXPECT_FALSE(leadmagic.method_ids().empty());
 }
 
 }  // namespace

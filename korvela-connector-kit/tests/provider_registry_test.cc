@@ -13,7 +13,7 @@ namespace korvela::kit {
 namespace {
 
 const ProviderInstance& instance_of(const ProviderRegistration& registration) {
-  const auto* instance = dynamic_cast<const ProviderInstance*>(registration.integration.get());
+  const auto* instance = dynamic_cast<const ProviderInstance*>(registration.provider.get());
   EXPECT_NE(instance, nullptr);
   return *instance;
 }
@@ -25,7 +25,7 @@ TEST(BuildProviderRegistry, ListsThePackOrderWithInstantlyAfterIcypeas) {
 
   const ProviderRegistry registry = build_provider_registry(std::nullopt);
   std::vector<std::string_view> ids;
-  for (const ProviderRegistration& r : registry.entries) ids.push_back(r.provider);
+  for (const ProviderRegistration& r : registry.entries) ids.push_back(r.id);
   EXPECT_EQ(ids, expected);
 }
 

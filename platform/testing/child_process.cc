@@ -48,10 +48,10 @@ struct Child {
   Pipe in, out, err;
 };
 
-// Starts the program with pipes for its three streams, or with its standard
-// error discarded when `keep_errors` is false.
+// Starts the program with pipes for its streams, SIGPIPE at its default; standard
+// error is discarded unless `keep_errors`.
 Result<Child, io::IoError> spawn(const std::string& program, const std::vector<std::string>& arguments,
-                                 bool keep_errors) {
+                                 ChildOutput output, bool keep_errors) {
   Child child;
   for (Pipe* p : {&child.in, &child.out, &child.err}) {
     if (p == &child.err && !keep_errors) continue;
@@ -63,7 +63,11 @@ Result<Child, io::IoError> spawn(const std::string& program, const std::vector<s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, child.in.read_end, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, child.out.write_end, STDOUT_FILENO);
+  if (output == ChildOutput::closed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, child.out.write_end, STDOUT_FILENO);
+  }
   if (keep_errors) {
     posix_spawn_file_actions_adddup2(&actions, child.err.write_end, STDERR_FILENO);
   } else {
@@ -75,11 +79,22 @@ Result<Child, io::IoError> spawn(const std::string& program, const std::vector<s
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  const int spawned = posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  // An ignored SIGPIPE would be inherited; the child starts as a host starts it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  const int spawned = posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close_fd(child.in.read_end);
   close_fd(child.out.write_end);
   close_fd(child.err.write_end);
+  if (output != ChildOutput::collected) close_fd(child.out.read_end);
   if (spawned != 0) {
     close_fd(child.in.write_end);
     close_fd(child.out.read_end);
@@ -101,8 +116,9 @@ int wait_for_exit(pid_t pid) {
 Result<ChildOutcome, io::IoError> run_child(const std::string& program,
                                             const std::vector<std::string>& arguments,
                                             std::string_view input,
-                                            std::chrono::milliseconds limit) {
-  auto spawned = spawn(program, arguments, true);
+                                            std::chrono::milliseconds limit,
+                                            ChildOutput output) {
+  auto spawned = spawn(program, arguments, output, true);
   if (!spawned) return fail(std::move(spawned).error());
   const pid_t pid = spawned->pid;
   Pipe& in = spawned->in;
@@ -174,7 +190,7 @@ Result<std::chrono::nanoseconds, io::IoError> time_to_first_line(const std::stri
                                                                  std::string_view line,
                                                                  std::chrono::milliseconds limit) {
   const auto start = std::chrono::steady_clock::now();
-  auto spawned = spawn(program, arguments, false);
+  auto spawned = spawn(program, arguments, ChildOutput::collected, false);
   if (!spawned) return fail(std::move(spawned).error());
   Child& child = *spawned;
 

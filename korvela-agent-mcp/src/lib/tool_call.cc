@@ -72,12 +72,17 @@ ToolCallResult success(json::Value body) {
     return {std::move(body), WrittenPart{"", std::move(compact)}};
   }
 
+  // Clients take structured content only as an object; any other body would make
+  // them refuse the whole result, so it travels as its compact text alone: a
+  // summary would point to structured content that is not there.
+  if (!body.is_object()) {
+    json::Object result;
+    result.append_new("content", content_of(std::move(compact)));
+    return {std::move(result), std::nullopt};
+  }
   std::string text = length > kSummaryThreshold ? summarize_result(body) : compact;
   json::Object result;
   result.append_new("content", content_of(std::move(text)));
-  // Clients take structured content only as an object; any other body would make
-  // them refuse the whole result, so it travels as the text alone.
-  if (!body.is_object()) return {std::move(result), std::nullopt};
   result.append_new("structuredContent", std::move(body));
   return {std::move(result), WrittenPart{std::string(kStructuredContentPointer), std::move(compact)}};
 }

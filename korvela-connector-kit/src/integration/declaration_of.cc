@@ -2,13 +2,19 @@
 
 namespace korvela::kit {
 
-platform::Result<std::reference_wrapper<const catalog::ConnectorDeclaration>, catalog::IntegrationError>
-declaration_of(catalog::DeclarationAccessor accessor) {
-  const catalog::ConnectorDeclaration* declaration = accessor();
+namespace {
+
+DeclarationResult present(const catalog::ConnectorDeclaration* declaration) {
   if (declaration == nullptr) {
     return platform::fail(catalog::IntegrationError::bad_value(kIntegrationDeclaration));
   }
   return std::cref(*declaration);
 }
+
+}  // namespace
+
+DeclarationResult declaration_of(catalog::DeclarationAccessor accessor) { return present(accessor()); }
+
+DeclarationResult declaration_of(const ProviderDefinition& provider) { return present(provider.declaration()); }
 
 }  // namespace korvela::kit

@@ -1,13 +1,63 @@
 #pragma once
 
 // The provider interface: what a caller of the integration runtime uses of one
-// provider. Each provider's ProviderInstance implements it from its declaration.
+// provider. Every provider implements it with the same generic operations, made
+// concrete by its declaration and its hooks (ProviderInstance).
+//
+// Method ids are compared byte for byte. Inputs and answers are lent by the caller
+// and only read. Texts handed out (ids, fixed lists) live as long as the process.
+// Operations that can fail return their result or one IntegrationError; the ones
+// that only describe something never fail and give their empty answer instead.
+// The runtime sends nothing itself: the caller sends the requests it builds.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "declaration-catalog/catalog_records.h"
+#include "declaration-catalog/integration_error.h"
+#include "declaration-model/enums.h"
+#include "korvela-connector-kit/src/integration/provider_request.h"
+#include "platform/base/result.h"
+#include "platform/json/value.h"
 
 namespace korvela::kit {
+
+struct ProviderInfo {
+  std::string_view id;
+  model::Resend resend{};
+  friend bool operator==(const ProviderInfo&, const ProviderInfo&) = default;
+};
 
 class ProviderIntegration {
  public:
   virtual ~ProviderIntegration() = default;
+
+  // The provider's id and resend policy (never, when the declaration is absent).
+  virtual ProviderInfo provider_info() const = 0;
+  // The declared methods that have a catalog method of the same id, in file order.
+  virtual std::vector<std::string_view> method_ids() const = 0;
+  // The published schema of a method's input, where the provider has one.
+  virtual std::optional<platform::json::Value> input_schema(std::string_view method) const = 0;
+  // Checks a whole method call: the provider's instance URL, where it takes one,
+  // then check_input.
+  virtual platform::Status<catalog::IntegrationError> check_call(std::string_view method,
+                                                                 const platform::json::Value& input) const = 0;
+  // Checks a call input against the declaration and the provider's own checks.
+  virtual platform::Status<catalog::IntegrationError> check_input(std::string_view method,
+                                                                  const platform::json::Value& input) const = 0;
+  // The provider request of a method call, without any credential.
+  virtual platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
+      std::string_view method, const platform::json::Value& input) const = 0;
+  // Pointers into an answer that the caller leaves out of what it stores.
+  virtual std::span<const std::string_view> stored_omissions() const = 0;
+  // The method's declared result, whose rules classify its answers.
+  virtual const catalog::IntegrationResult* method_result(std::string_view method) const = 0;
+  // Key names of the normalised answer that win.
+  virtual std::span<const std::string_view> normalized_keys() const = 0;
+  // Whether the declaration has removed the method (or every method, by "*").
+  virtual bool is_tombstoned(std::string_view method) const = 0;
 
  protected:
   ProviderIntegration() = default;

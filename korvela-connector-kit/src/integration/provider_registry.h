@@ -4,30 +4,16 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "korvela-connector-kit/src/integration/provider_integration.h"
+#include "korvela-connector-kit/src/integration/provider_instance.h"
 
 namespace korvela::kit {
 
-// The object behind one provider's interface.
-class ProviderInstance final : public ProviderIntegration {
- public:
-  explicit ProviderInstance(std::optional<std::string> base_url_override)
-      : base_url_override_(std::move(base_url_override)) {}
-
-  // Replaces the declared base URL when present; the caller's own setting, unchecked.
-  const std::optional<std::string>& base_url_override() const { return base_url_override_; }
-
- private:
-  std::optional<std::string> base_url_override_;
-};
-
 struct ProviderRegistration {
-  std::string_view provider;  // a fixed text of the program
-  std::shared_ptr<const ProviderIntegration> integration;
+  std::string_view id;  // a fixed text of the program
+  std::shared_ptr<const ProviderIntegration> provider;
 };
 
 struct ProviderRegistry {
@@ -35,7 +21,7 @@ struct ProviderRegistry {
 };
 
 // The 24 providers in the registry's order, each with its own instance holding
-// its own copy of the override. Checks nothing; never fails.
+// its own copy of the override. Reads no declaration, checks nothing, never fails.
 ProviderRegistry build_provider_registry(std::optional<std::string_view> base_url_override);
 
 }  // namespace korvela::kit
