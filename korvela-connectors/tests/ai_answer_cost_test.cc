@@ -11,7 +11,7 @@
 #include "korvela-connectors/src/ai_answer/cost.h"
 #include "korvela-connectors/src/ai_answer/price_table.h"
 #include "korvela-connectors/src/ai_answer/usage.h"
-#include "platform/json/reader.h"
+#include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors::ai_answer {
@@ -19,6 +19,7 @@ namespace {
 
 using platform::json::Object;
 using platform::json::Value;
+using testing::parse;
 
 TokenUsage usage(std::uint64_t input, std::uint64_t output, std::uint64_t cache_read = 0,
                  std::uint64_t cache_write = 0, std::uint64_t web_search = 0) {
@@ -101,12 +102,6 @@ TEST(EstimateCost, LeavesReasoningTokensOut) {
   TokenUsage with_reasoning = usage(1000, 500, 200, 0, 1);
   with_reasoning.reasoning_tokens = 400;
   EXPECT_EQ(estimate_cost("openai", "gpt-5-mini", with_reasoning), 0.011205);
-}
-
-Value parse(std::string_view text) {
-  auto read = platform::json::parse(text);
-  if (!read) ADD_FAILURE() << "fixture is no JSON: " << text;
-  return read ? std::move(read).value() : Value();
 }
 
 TEST(AddUsageAndCost, AppendsUsageThenTheCost) {

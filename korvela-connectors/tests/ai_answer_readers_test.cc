@@ -13,7 +13,7 @@
 #include "korvela-connectors/src/ai_answer/sources.h"
 #include "korvela-connectors/src/ai_answer/usage.h"
 #include "korvela-connectors/src/ai_answer/web_search.h"
-#include "platform/json/reader.h"
+#include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors::ai_answer {
@@ -21,12 +21,7 @@ namespace {
 
 using catalog::IntegrationError;
 using platform::json::Value;
-
-Value parse(std::string_view text) {
-  auto read = platform::json::parse(text);
-  if (!read) ADD_FAILURE() << "fixture is no JSON: " << text;
-  return read ? std::move(read).value() : Value();
-}
+using testing::parse;
 
 TEST(JsonFromText, FindsTheObjectOrArrayOfAnAnswer) {
   struct Case {

@@ -11,19 +11,14 @@
 #include "korvela-connectors/src/shared/json_values.h"
 #include "korvela-connectors/src/shared/numbers.h"
 #include "korvela-connectors/src/shared/text.h"
-#include "platform/json/reader.h"
+#include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors {
 namespace {
 
 using platform::json::Value;
-
-Value parse(std::string_view text) {
-  auto read = platform::json::parse(text);
-  if (!read) ADD_FAILURE() << "fixture is no JSON: " << text;
-  return read ? std::move(read).value() : Value();
-}
+using testing::parse;
 
 TEST(SharedText, TrimsByTheWhiteSpaceProperty) {
   // U+3000 and U+0085 are White_Space; U+200B (zero width space) is not.
