@@ -46,12 +46,6 @@ TEST(SharedText, CutsBackToTheLastWholeCharacter) {
   }
 }
 
-TEST(SharedText, CountsScalarValuesNotBytes) {
-  EXPECT_EQ(count_scalar_values(""), 0u);
-  EXPECT_EQ(count_scalar_values("abc"), 3u);
-  EXPECT_EQ(count_scalar_values("\u00E9\u20AC\U0001F600a"), 4u);
-}
-
 TEST(SharedText, FindsTheC0AndC1ControlsAndDelete) {
   struct Case {
     std::string_view text;

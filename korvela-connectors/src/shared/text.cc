@@ -1,7 +1,5 @@
 #include "korvela-connectors/src/shared/text.h"
 
-#include <algorithm>
-
 #include "declaration-catalog/checks/headers.h"
 
 namespace korvela::connectors {
@@ -18,11 +16,6 @@ std::string_view cut_to_bytes(std::string_view text, std::size_t limit) {
   std::size_t end = limit;
   while (end > 0 && is_continuation_byte(text[end])) --end;
   return text.substr(0, end);
-}
-
-std::size_t count_scalar_values(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation_byte(c); }));
 }
 
 // The declaration's header checks refuse the same characters.

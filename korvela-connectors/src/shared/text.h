@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/utf8.h"
 #include "platform/text/white_space.h"
 
 namespace korvela::connectors {
@@ -16,11 +17,11 @@ namespace korvela::connectors {
 using platform::text::is_blank;
 using platform::text::trim_white_space;
 
+// The number of Unicode scalar values (characters, not bytes).
+using platform::text::count_scalars;
+
 // The longest prefix of at most `limit` bytes that ends on a character boundary.
 std::string_view cut_to_bytes(std::string_view text, std::size_t limit);
-
-// The number of Unicode scalar values (characters, not bytes).
-std::size_t count_scalar_values(std::string_view text);
 
 // Whether the text holds a character from U+0000 to U+001F or U+007F to U+009F.
 bool has_control_character(std::string_view text);
