@@ -1,0 +1,155 @@
+// A provider whose every hook slot declines behaves exactly as the same provider
+// without hooks: NotHandled (or none, for the slots that answer an option) leaves
+// every generic rule in force.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "declaration-catalog/builtin_declarations.h"
+#include "korvela-connector-kit/src/integration/provider_instance.h"
+#include "korvela-connectors/tests/test_json.h"
+
+namespace korvela::connectors {
+namespace {
+
+using kit::HookOutcome;
+using kit::kNotHandled;
+using kit::ProviderHooks;
+using platform::json::Value;
+using testing::parse;
+
+enum SlotIndex : std::size_t {
+  kInputSchema,
+  kInputCheck,
+  kRequestBody,
+  kInstanceUrl,
+  kReadApiToken,
+  kReadConnection,
+  kConnectionTest,
+  kAnswerCheck,
+  kAnswer,
+  kExtractAnswer,
+  kAnswerIsEmpty,
+  kPages,
+  kErrorClass,
+  kErrorCode,
+  kErrorMessage,
+  kSlotCount,
+};
+
+// Every slot filled with a hook that declines and counts its calls.
+ProviderHooks declining_hooks(std::array<int, kSlotCount>& calls) {
+  using Ok = ProviderHooks::Ok;
+  ProviderHooks hooks;
+  hooks.input_schema = [&calls](std::string_view) -> std::optional<Value> {
+    ++calls[kInputSchema];
+    return std::nullopt;
+  };
+  hooks.input_check = [&calls](std::string_view, const Value&) -> HookOutcome<Ok> {
+    ++calls[kInputCheck];
+    return kNotHandled;
+  };
+  hooks.request_body = [&calls](std::string_view, const Value&) -> HookOutcome<Value> {
+    ++calls[kRequestBody];
+    return kNotHandled;
+  };
+  hooks.instance_url = [&calls](const Value&) -> HookOutcome<std::string> {
+    ++calls[kInstanceUrl];
+    return kNotHandled;
+  };
+  hooks.read_api_token = [&calls](std::string_view) -> HookOutcome<kit::InstanceCredential> {
+    ++calls[kReadApiToken];
+    return kNotHandled;
+  };
+  hooks.read_connection = [&calls](std::string_view) -> HookOutcome<platform::secret::SecretString> {
+    ++calls[kReadConnection];
+    return kNotHandled;
+  };
+  hooks.connection_test = [&calls](std::string_view, kit::HttpTransport&) -> HookOutcome<Ok> {
+    ++calls[kConnectionTest];
+    return kNotHandled;
+  };
+  hooks.answer_check = [&calls](std::string_view, std::uint16_t, const Value&) -> HookOutcome<Ok> {
+    ++calls[kAnswerCheck];
+    return kNotHandled;
+  };
+  hooks.answer = [&calls](std::string_view, const Value&) -> HookOutcome<Value> {
+    ++calls[kAnswer];
+    return kNotHandled;
+  };
+  hooks.extract_answer = [&calls](std::string_view, std::uint16_t, const Value&, const Value&) -> HookOutcome<Value> {
+    ++calls[kExtractAnswer];
+    return kNotHandled;
+  };
+  hooks.answer_is_empty = [&calls](std::string_view, const Value&) -> HookOutcome<bool> {
+    ++calls[kAnswerIsEmpty];
+    return kNotHandled;
+  };
+  hooks.pages = [&calls](kit::PagingKind, const kit::PageState&, const Value&) -> HookOutcome<kit::NextPage> {
+    ++calls[kPages];
+    return kNotHandled;
+  };
+  hooks.error_class = [&calls](std::optional<std::uint16_t>, const Value*) -> std::optional<model::ErrorClass> {
+    ++calls[kErrorClass];
+    return std::nullopt;
+  };
+  hooks.error_code = [&calls](std::uint16_t, const Value&) -> std::optional<std::string_view> {
+    ++calls[kErrorCode];
+    return std::nullopt;
+  };
+  hooks.error_message = [&calls](std::uint16_t, const Value&) -> std::optional<std::string> {
+    ++calls[kErrorMessage];
+    return std::nullopt;
+  };
+  return hooks;
+}
+
+// aiark over its built-in declaration twice: once with no hooks, once with every
+// slot declining. Its declaration has body fields, a declared error, paging and
+// result rules, so the generic rules have something to decide.
+class DecliningHooks : public ::testing::Test {
+ protected:
+  DecliningHooks()
+      : hookless_{"aiark", &catalog::aiark::declaration, {}},
+        declining_{"aiark", &catalog::aiark::declaration, declining_hooks(calls_)},
+        plain_(hookless_, std::nullopt),
+        declined_(declining_, std::nullopt) {}
+
+  // The method ids asked of both: every declared one, and ids the declaration
+  // lacks.
+  static constexpr std::array<std::string_view, 6> kMethods = {
+      "search_people", "search_companies", "export_person", "mobile_phone_finder", "Export_person", "unknown",
+  };
+
+  std::array<int, kSlotCount> calls_{};
+  kit::ProviderDefinition hookless_;
+  kit::ProviderDefinition declining_;
+  kit::ProviderInstance plain_;
+  kit::ProviderInstance declined_;
+};
+
+TEST_F(DecliningHooks, InputSchemaStaysTheGenericNone) {
+  for (std::string_view method : kMethods) {
+    SCOPED_TRACE(std::string(method));
+    EXPECT_EQ(declined_.input_schema(method), plain_.input_schema(method));
+  }
+  EXPECT_EQ(calls_[kInputSchema], static_cast<int>(kMethods.size()));
+}
+
+TEST_F(DecliningHooks, DeclarationFactsAreTheSame) {
+  EXPECT_EQ(declined_.provider_info(), plain_.provider_info());
+  EXPECT_EQ(declined_.method_ids(), plain_.method_ids());
+  for (std::string_view method : kMethods) {
+    SCOPED_TRACE(std::string(method));
+    EXPECT_EQ(declined_.method_result(method), plain_.method_result(method));
+    EXPECT_EQ(declined_.is_tombstoned(method), plain_.is_tombstoned(method));
+  }
+}
+
+}  // namespace
+}  // namespace korvela::connectors
