@@ -141,6 +141,55 @@ TEST_F(DecliningHooks, InputSchemaStaysTheGenericNone) {
   EXPECT_EQ(calls_[kInputSchema], static_cast<int>(kMethods.size()));
 }
 
+// The same success, value and error.
+template <class T>
+void expect_same(const platform::Result<T, catalog::IntegrationError>& declined,
+                 const platform::Result<T, catalog::IntegrationError>& plain) {
+  ASSERT_EQ(declined.ok(), plain.ok());
+  if (plain.ok()) {
+    EXPECT_TRUE(declined.value() == plain.value());
+  } else {
+    EXPECT_EQ(declined.error(), plain.error());
+  }
+}
+
+TEST_F(DecliningHooks, CallChecksAndRequestsAreTheGenericOnes) {
+  // Inputs that pass and inputs that each check refuses.
+  constexpr std::string_view kInputs[] = {
+      R"({})",
+      R"({"id": "a1b2c3"})",
+      R"({"url": "https://www.linkedin.com/in/jane-doe-example"})",
+      R"({"id": "a1b2c3", "url": "https://www.linkedin.com/in/jane-doe-example"})",
+      R"({"id": 5})",
+      R"({"id": "  "})",
+      R"({"contact": {"fullName": {"any": {"include": ["Jane"]}}}, "size": 10, "page": 2})",
+      R"({"account": {"industry": {"any": {"include": ["software"]}}}})",
+      R"({"domain": "example.com"})",
+      R"(null)",
+      R"([])",
+      R"("text")",
+  };
+  int built = 0;
+  int refused = 0;
+  for (std::string_view method : kMethods) {
+    for (std::string_view text : kInputs) {
+      SCOPED_TRACE(std::string(method) + " " + std::string(text));
+      const Value input = parse(text);
+      expect_same(declined_.check_input(method, input), plain_.check_input(method, input));
+      expect_same(declined_.check_call(method, input), plain_.check_call(method, input));
+      const auto request = plain_.build_request(method, input);
+      expect_same(declined_.build_request(method, input), request);
+      ++(request.ok() ? built : refused);
+    }
+  }
+  // Both outcomes were compared, and the declining hooks were asked, so the
+  // generic steps ran after them.
+  EXPECT_GT(built, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(calls_[kInputCheck], 0);
+  EXPECT_GT(calls_[kRequestBody], 0);
+}
+
 TEST_F(DecliningHooks, DeclarationFactsAreTheSame) {
   EXPECT_EQ(declined_.provider_info(), plain_.provider_info());
   EXPECT_EQ(declined_.method_ids(), plain_.method_ids());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "korvela-connector-kit/src/integration/request_fields.h"
 #include "korvela-connectors/src/shared/text.h"
 
 namespace korvela::connectors::ai_answer {
@@ -9,12 +10,8 @@ namespace korvela::connectors::ai_answer {
 platform::Result<bool, catalog::IntegrationError> read_web_search(const platform::json::Value& input) {
   const platform::json::Value* value = input.get(kWebSearch);
   if (value == nullptr || value->is_null()) return false;
-  if (const bool* flag = value->if_bool()) return *flag;
-  if (const std::string* text = value->if_string()) {
-    const std::string word = ascii_lower(trim_white_space(*text));
-    if (word.empty() || word == "false") return false;
-    if (word == "true") return true;
-  }
+  if (std::optional<bool> flag = kit::optional_bool_input(input, kWebSearch)) return *flag;
+  if (const std::string* text = value->if_string(); text != nullptr && is_blank(*text)) return false;
   return platform::fail(catalog::IntegrationError::bad_value(kWebSearch));
 }
 
