@@ -30,9 +30,15 @@ class ProviderInstance final : public ProviderIntegration {
   ProviderInfo provider_info() const override;
   std::vector<std::string_view> method_ids() const override;
   std::optional<platform::json::Value> input_schema(std::string_view method) const override;
+  platform::Result<platform::json::Value, catalog::IntegrationError> map_answer(
+      std::string_view method, std::uint16_t status, const platform::json::Value& answer) const override;
+  platform::Result<platform::json::Value, catalog::IntegrationError> map_answer_with_input(
+      std::string_view method, std::uint16_t status, const platform::json::Value& answer,
+      const platform::json::Value& input) const override;
   std::span<const std::string_view> stored_omissions() const override;
   const catalog::IntegrationResult* method_result(std::string_view method) const override;
   std::span<const std::string_view> normalized_keys() const override;
+  bool is_miss(std::string_view method, const platform::json::Value& answer) const override;
   bool is_tombstoned(std::string_view method) const override;
 
  private:
