@@ -32,6 +32,22 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
   }
 }
 
+TEST(Utf8, CountsCharactersNotBytes) {
+  struct Case {
+    std::string_view text;
+    std::size_t count;
+  } cases[] = {
+      {"", 0},
+      {"plain", 5},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", 3},  // two, three and four bytes
+      {"a\xf0\x9f\x98\x80" "b", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(count_scalars(c.text), c.count);
+  }
+}
+
 TEST(WhiteSpace, TrimsByTheUnicodeProperty) {
   struct Case {
     std::string_view text;
