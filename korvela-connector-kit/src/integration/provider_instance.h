@@ -39,7 +39,13 @@ class ProviderInstance final : public ProviderIntegration {
   const catalog::IntegrationResult* method_result(std::string_view method) const override;
   std::span<const std::string_view> normalized_keys() const override;
   bool is_miss(std::string_view method, const platform::json::Value& answer) const override;
+  platform::Result<NextPage, catalog::IntegrationError> next_page(PagingKind kind, const PageState& state,
+                                                                  const platform::json::Value& answer) const override;
+  model::ErrorClass error_class(std::optional<std::uint16_t> status,
+                                const platform::json::Value* answer) const override;
   bool is_tombstoned(std::string_view method) const override;
+  std::optional<std::string_view> error_code(std::uint16_t status, const platform::json::Value& answer) const override;
+  std::optional<std::string> error_message(std::uint16_t status, const platform::json::Value& answer) const override;
 
  private:
   const ProviderDefinition* definition_;

@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "declaration-catalog/catalog_records.h"
 #include "declaration-catalog/integration_error.h"
 #include "declaration-model/enums.h"
+#include "korvela-connector-kit/src/integration/paging.h"
 #include "platform/base/result.h"
 #include "platform/json/value.h"
 
@@ -58,8 +60,21 @@ class ProviderIntegration {
   // Whether an answer found nothing: the provider's own test, the method's declared
   // result, the declaration's "miss", else whether the answer is null.
   virtual bool is_miss(std::string_view method, const platform::json::Value& answer) const = 0;
+  // Where a list import goes after a page: the provider's own paging, else the
+  // declared "pages" read by the kind.
+  virtual platform::Result<NextPage, catalog::IntegrationError> next_page(
+      PagingKind kind, const PageState& state, const platform::json::Value& answer) const = 0;
+  // The class of a failed call, from whatever there was of a status and an answer.
+  virtual model::ErrorClass error_class(std::optional<std::uint16_t> status,
+                                        const platform::json::Value* answer) const = 0;
   // Whether the declaration has removed the method (or every method, by "*").
   virtual bool is_tombstoned(std::string_view method) const = 0;
+  // The provider's own error code of an error answer, a fixed text.
+  virtual std::optional<std::string_view> error_code(std::uint16_t status,
+                                                     const platform::json::Value& answer) const = 0;
+  // The provider's own message of an error answer, a copy.
+  virtual std::optional<std::string> error_message(std::uint16_t status,
+                                                   const platform::json::Value& answer) const = 0;
 
  protected:
   ProviderIntegration() = default;
