@@ -151,19 +151,9 @@ double Number::as_double() const {
     case Form::text:
       break;
   }
-  std::string_view t = text();
-  double d = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: overflow goes to infinity, underflow to zero.
-    bool negative = !t.empty() && t[0] == '-';
-    std::size_t e = t.find_first_of("eE");
-    bool tiny = e != std::string_view::npos && t.find('-', e) != std::string_view::npos;
-    double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    return negative ? -magnitude : magnitude;
-  }
-  (void)end;
-  return d;
+  // The reader has checked the text against the JSON grammar, which the decimal
+  // reader takes whole: overflow gives an infinity, underflow a zero.
+  return text::read_decimal_double(text()).value_or(0.0);
 }
 
 bool operator==(const Number& a, const Number& b) {

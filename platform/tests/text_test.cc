@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/text/decimal.h"
 #include "platform/text/lower_case.h"
@@ -21,6 +24,17 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", std::nullopt},
       {"a\x80", 1},
       {"\xc0\xaf", 0},                  // overlong
+      {"\xc1\xbf", 0},                  // overlong U+007F
+      {"\xe0\x80\xaf", 0},              // three-byte overlong
+      {"\xe0\x9f\xbf", 0},              // three-byte overlong U+07FF
+      {"\xe0\xa0\x80", std::nullopt},   // U+0800, the first three-byte form
+      {"\xf0\x80\x80\xaf", 0},          // four-byte overlong
+      {"\xf0\x8f\xbf\xbf", 0},          // four-byte overlong U+FFFF
+      {"\xf0\x90\x80\x80", std::nullopt},  // U+10000, the first four-byte form
+      {"\xf4\x8f\xbf\xbf", std::nullopt},  // U+10FFFF
+      {"a\xf5\x80\x80\x80", 1},         // lead bytes past F4
+      {"\xf6\x80\x80\x80", 0},
+      {"\xf7\xbf\xbf\xbf", 0},
       {"ab\xed\xa0\x80", 2},            // surrogate
       {"\xf4\x90\x80\x80", 0},          // above U+10FFFF
       {"\xe2\x82", 0},                  // truncated
@@ -70,10 +84,26 @@ TEST(WhiteSpace, TrimsByTheUnicodeProperty) {
 }
 
 TEST(LowerCase, LowersFullUnicode) {
-  EXPECT_EQ(to_lower("Korvela.Rows.LIST"), "korvela.rows.list");
-  EXPECT_EQ(to_lower("\xc3\x89T\xc3\x89"), "\xc3\xa9t\xc3\xa9");          // ÉTÉ
-  EXPECT_EQ(to_lower("\xce\xa3\xce\x91"), "\xcf\x83\xce\xb1");            // ΣΑ
-  EXPECT_EQ(to_lower("\xc4\xb0"), "i\xcc\x87");                           // İ lowers to two code points
+  struct Case {
+    std::string_view text;
+    std::string_view lowered;
+  } cases[] = {
+      {"Korvela.Rows.LIST", "korvela.rows.list"},
+      {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9"},  // ÉTÉ
+      {"\xc4\xb0", "i\xcc\x87"},                   // İ lowers to two code points
+      // Capital sigma is final (ς) only after a letter and before none; a full stop
+      // is skipped in looking for the next letter, "_" is not.
+      {"\xce\xa3\xce\x91", "\xcf\x83\xce\xb1"},                              // ΣΑ: σα
+      {"\xce\x91\xce\xa3", "\xce\xb1\xcf\x82"},                              // ΑΣ: ας
+      {"\xce\x91\xce\xa3_x", "\xce\xb1\xcf\x82_x"},                          // ΑΣ_x: ας_x
+      {"\xce\x91\xce\xa3.x", "\xce\xb1\xcf\x83.x"},                          // ΑΣ.x: ασ.x
+      {"\xce\x91\xce\xa3\xce\x91", "\xce\xb1\xcf\x83\xce\xb1"},              // ΑΣΑ: ασα
+      {"\xce\xa3", "\xcf\x83"},                                              // Σ alone: σ
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(to_lower(c.text), c.lowered);
+  }
 }
 
 TEST(Decimal, BothShortestForms) {
@@ -101,8 +131,58 @@ TEST(Decimal, BothShortestForms) {
     EXPECT_EQ(shortest_plain_decimal(c.value), std::string(c.plain));
     EXPECT_EQ(shortest_json_decimal(c.value), std::string(c.json));
   }
+  // Negative zero is the whole number 0 in a summary.
+  EXPECT_EQ(shortest_plain_decimal(-0.0), "0");
   EXPECT_EQ(shortest_plain_decimal(std::numeric_limits<double>::infinity()), std::nullopt);
   EXPECT_EQ(shortest_json_decimal(std::nan("")), std::nullopt);
+}
+
+TEST(Decimal, ReadsDecimalTextToTheNearestDouble) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::string huge_mantissa = "1" + std::string(400, '0') + "e-5";  // 1e395
+  const std::string tiny_fraction = "0." + std::string(400, '0') + "1";   // 1e-401
+  struct Case {
+    std::string_view text;
+    std::optional<double> value;
+  } cases[] = {
+      {"5", 5.0},
+      {"+007", 7.0},
+      {"-0", -0.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"0.1", 0.1},
+      {"1E+3", 1000.0},
+      {"1e-310", 1e-310},  // subnormal, not an underflow
+      {"1e400", kInf},
+      {"-1e400", -kInf},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {huge_mantissa, kInf},
+      {tiny_fraction, 0.0},
+      {"1e99999999999999999999999999", kInf},
+      {"1e-99999999999999999999999999", 0.0},
+      {"0e99999999999999999999999999", 0.0},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {".", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"--1", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {" 1", std::nullopt},
+      {"0x10", std::nullopt},
+      {"inf", std::nullopt},
+      {"Infinity", std::nullopt},
+      {"nan", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.substr(0, 40)));
+    const std::optional<double> read = read_decimal_double(c.text);
+    ASSERT_EQ(read.has_value(), c.value.has_value());
+    if (!read) continue;
+    EXPECT_EQ(*read, *c.value);
+    EXPECT_EQ(std::signbit(*read), std::signbit(*c.value));
+  }
 }
 
 TEST(Decimal, IntegersAndRounding) {

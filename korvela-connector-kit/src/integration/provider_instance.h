@@ -30,6 +30,12 @@ class ProviderInstance final : public ProviderIntegration {
   ProviderInfo provider_info() const override;
   std::vector<std::string_view> method_ids() const override;
   std::optional<platform::json::Value> input_schema(std::string_view method) const override;
+  platform::Status<catalog::IntegrationError> check_call(std::string_view method,
+                                                         const platform::json::Value& input) const override;
+  platform::Status<catalog::IntegrationError> check_input(std::string_view method,
+                                                          const platform::json::Value& input) const override;
+  platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
+      std::string_view method, const platform::json::Value& input) const override;
   platform::Result<platform::json::Value, catalog::IntegrationError> map_answer(
       std::string_view method, std::uint16_t status, const platform::json::Value& answer) const override;
   platform::Result<platform::json::Value, catalog::IntegrationError> map_answer_with_input(

@@ -21,6 +21,7 @@
 #include "declaration-catalog/integration_error.h"
 #include "declaration-model/enums.h"
 #include "korvela-connector-kit/src/integration/paging.h"
+#include "korvela-connector-kit/src/integration/provider_request.h"
 #include "platform/base/result.h"
 #include "platform/json/value.h"
 
@@ -42,6 +43,16 @@ class ProviderIntegration {
   virtual std::vector<std::string_view> method_ids() const = 0;
   // The published schema of a method's input, where the provider has one.
   virtual std::optional<platform::json::Value> input_schema(std::string_view method) const = 0;
+  // Checks a whole method call: the provider's instance URL, where it takes one,
+  // then check_input.
+  virtual platform::Status<catalog::IntegrationError> check_call(std::string_view method,
+                                                                 const platform::json::Value& input) const = 0;
+  // Checks a call input against the declaration and the provider's own checks.
+  virtual platform::Status<catalog::IntegrationError> check_input(std::string_view method,
+                                                                  const platform::json::Value& input) const = 0;
+  // The provider request of a method call, without any credential.
+  virtual platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
+      std::string_view method, const platform::json::Value& input) const = 0;
   // The row's answer of a provider answer: the provider's answer hooks, else the
   // declared outputs. The status reaches only the provider's answer check.
   virtual platform::Result<platform::json::Value, catalog::IntegrationError> map_answer(
