@@ -204,7 +204,6 @@ struct HookCase {
   Slot check = Slot::empty;
   Slot answer = Slot::empty;
   Slot extract = Slot::empty;
-  bool answer_checks_answer = false;
   std::string_view method = "lookup";
   bool with_input = false;
   std::vector<std::string> calls = {};
@@ -214,7 +213,6 @@ struct HookCase {
 
 ProviderHooks recording_hooks(const HookCase& c, std::vector<std::string>& calls) {
   ProviderHooks hooks;
-  hooks.answer_checks_answer = c.answer_checks_answer;
   if (c.check != Slot::empty) {
     hooks.answer_check = [&calls, slot = c.check](std::string_view, std::uint16_t status,
                                                    const Value&) -> HookOutcome<platform::Done> {
@@ -263,14 +261,12 @@ TEST(AnswerMapping, RunsTheHooksInOrder) {
        .answer = Slot::declines,
        .calls = Calls{"check 503", "answer"},
        .outcome = "declared"},
-      {.name = "a hook that also checks: its error",
+      {.name = "an answer hook's error, from its one run",
        .answer = Slot::fails,
-       .answer_checks_answer = true,
        .calls = Calls{"answer"},
        .outcome = "answer"},
-      {.name = "a hook that also checks: its value, from one run",
+      {.name = "an answer hook's value, from its one run",
        .answer = Slot::answers,
-       .answer_checks_answer = true,
        .calls = Calls{"answer"},
        .outcome = "hook"},
       {.name = "a method the declaration lacks fails before any hook",

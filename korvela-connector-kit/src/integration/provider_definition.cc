@@ -55,7 +55,6 @@ void set_kit_data(std::string_view id, ProviderHooks& hooks) {
     hooks.normalized_keys = kOpenaiNormalizedKeys;
   }
   if (id == "anthropic") hooks.fixed_headers = kAnthropicHeaders;
-  if (id == "anthropic" || id == "openai" || id == "parallel" || id == "exa") hooks.answer_checks_answer = true;
   if (id == "spider") hooks.guarded_url_input = "url";
   if (id == "instantly") hooks.error_class = &instantly_error_class;
   if (id == "apify") {
