@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -188,6 +189,86 @@ TEST_F(DecliningHooks, CallChecksAndRequestsAreTheGenericOnes) {
   EXPECT_GT(refused, 0);
   EXPECT_GT(calls_[kInputCheck], 0);
   EXPECT_GT(calls_[kRequestBody], 0);
+}
+
+// Answers of every shape the declared outputs, rules and paging read.
+constexpr std::string_view kAnswers[] = {
+    R"({"data": {"email": {"output": [{"address": "jane@example.com", "status": "VALID"}]},
+                 "profile": {"full_name": "Jane Doe", "title": "CTO"}, "phone": "+1 555 0100"}})",
+    R"({"data": {"email": null}})",
+    R"({"email": {"address": "jane@example.com"}, "profile": {"full_name": "Jane"}})",
+    R"({"content": [{"id": "p1"}, {"id": "p2"}], "last": false, "number": 0, "size": 2})",
+    R"({"content": [], "last": true})",
+    R"({"content": "none"})",
+    R"({"message": "filter not served", "error": "bad"})",
+    R"({})",
+    R"(null)",
+    R"([])",
+    R"("text")",
+};
+
+TEST_F(DecliningHooks, AnswersMapAndMissTheGenericWay) {
+  const Value input = parse(R"({"id": "a1b2c3"})");
+  int mapped = 0;
+  for (std::string_view method : kMethods) {
+    for (std::string_view text : kAnswers) {
+      const Value answer = parse(text);
+      for (std::uint16_t status : {200, 404}) {
+        SCOPED_TRACE(std::string(method) + " " + std::to_string(status) + " " + std::string(text));
+        const auto plain = plain_.map_answer(method, status, answer);
+        expect_same(declined_.map_answer(method, status, answer), plain);
+        expect_same(declined_.map_answer_with_input(method, status, answer, input),
+                    plain_.map_answer_with_input(method, status, answer, input));
+        mapped += plain.ok();
+      }
+      EXPECT_EQ(declined_.is_miss(method, answer), plain_.is_miss(method, answer));
+    }
+  }
+  EXPECT_GT(mapped, 0);
+  EXPECT_GT(calls_[kAnswerCheck], 0);
+  EXPECT_GT(calls_[kAnswer], 0);
+  EXPECT_GT(calls_[kExtractAnswer], 0);
+  EXPECT_GT(calls_[kAnswerIsEmpty], 0);
+}
+
+TEST_F(DecliningHooks, PagingIsTheDeclaredOne) {
+  const kit::PageState states[] = {
+      {kit::PageState::Page{1}},
+      {kit::PageState::Page{7}},
+      {kit::PageState::Offset{0, 2}},
+      {kit::PageState::Offset{20, 10}},
+      {kit::PageState::Cursor{"next-abc"}},
+  };
+  for (kit::PagingKind kind :
+       {kit::PagingKind::none, kit::PagingKind::cursor, kit::PagingKind::page, kit::PagingKind::offset}) {
+    for (const kit::PageState& state : states) {
+      for (std::string_view text : kAnswers) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + std::string(text));
+        const Value answer = parse(text);
+        expect_same(declined_.next_page(kind, state, answer), plain_.next_page(kind, state, answer));
+      }
+    }
+  }
+  EXPECT_GT(calls_[kPages], 0);
+}
+
+TEST_F(DecliningHooks, ErrorsAreClassedTheGenericWay) {
+  const std::optional<std::uint16_t> statuses[] = {std::nullopt, 400, 401, 402, 403, 404, 408, 429, 499, 500, 501, 503};
+  for (const std::optional<std::uint16_t>& status : statuses) {
+    for (std::string_view text : kAnswers) {
+      SCOPED_TRACE(std::to_string(status.value_or(0)) + " " + std::string(text));
+      const Value answer = parse(text);
+      EXPECT_EQ(declined_.error_class(status, &answer), plain_.error_class(status, &answer));
+      if (status) {
+        EXPECT_EQ(declined_.error_code(*status, answer), plain_.error_code(*status, answer));
+        EXPECT_EQ(declined_.error_message(*status, answer), plain_.error_message(*status, answer));
+      }
+    }
+    EXPECT_EQ(declined_.error_class(status, nullptr), plain_.error_class(status, nullptr));
+  }
+  EXPECT_GT(calls_[kErrorClass], 0);
+  EXPECT_GT(calls_[kErrorCode], 0);
+  EXPECT_GT(calls_[kErrorMessage], 0);
 }
 
 TEST_F(DecliningHooks, DeclarationFactsAreTheSame) {

@@ -1,10 +1,12 @@
 // The hook table: which providers' modules fill hook slots, and that each fills
-// only slots of its own kinds and leaves the kit's fixed data alone.
+// only slots of its own kinds and leaves what the kit set alone.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,8 +35,9 @@ const std::array<Slot, 15> kSlots = {
 };
 #undef KORVELA_SLOT
 
-// The kinds of hook each provider module may have; a provider not named here has
-// none.
+// The kinds of hook each provider module may fill; a provider not named here has
+// none. instantly's and apify's error rules are the kit's own, which it puts into
+// their slots itself.
 struct HookKinds {
   std::string_view provider;
   std::set<std::string_view> slots;
@@ -43,7 +46,7 @@ const HookKinds kHookKinds[] = {
     {"leadmagic", {"error_code", "error_message"}},
     {"prospeo", {"request_body", "answer_check", "error_class"}},
     {"icypeas", {"request_body", "answer_check", "error_class"}},
-    {"instantly", {"input_check", "request_body", "answer", "answer_is_empty", "error_class"}},
+    {"instantly", {"input_check", "request_body", "answer", "answer_is_empty"}},
     {"serper", {"request_body", "answer", "pages"}},
     {"blitz", {"input_schema", "request_body", "answer"}},
     {"emailbison",
@@ -82,19 +85,25 @@ TEST(HookTable, HasOneRowPerHookedProviderInRegistryOrder) {
 }
 
 TEST(HookTable, EachProviderFillsOnlyItsOwnKindsOfSlot) {
-  // The built-in definitions were filled through the linked hook library.
   for (const kit::ProviderDefinition& provider : kit::builtin_providers()) {
     SCOPED_TRACE(std::string(provider.id));
     const HookKinds* kinds = kinds_of(provider.id);
+    ProviderHooks hooks;
+    kit::fill_provider_hooks(provider.id, hooks);
     for (const Slot& slot : kSlots) {
-      if (slot.filled(provider.hooks)) {
+      if (slot.filled(hooks)) {
         EXPECT_TRUE(kinds != nullptr && kinds->slots.contains(slot.name)) << slot.name;
       }
     }
   }
 }
 
-TEST(HookTable, FillingKeepsTheKitsFixedData) {
+std::optional<model::ErrorClass> kit_error_class(std::optional<std::uint16_t>, const platform::json::Value*) {
+  return model::ErrorClass::internal;
+}
+std::optional<std::string> kit_error_message(std::uint16_t, const platform::json::Value&) { return std::nullopt; }
+
+TEST(HookTable, FillingKeepsWhatTheKitSet) {
   static constexpr std::array<std::string_view, 1> kList = {"/marker"};
   static constexpr std::array<kit::FixedHeader, 1> kHeaders = {{{"x-marker", "1"}}};
   const auto marked = [] {
@@ -102,8 +111,9 @@ TEST(HookTable, FillingKeepsTheKitsFixedData) {
     hooks.stored_omissions = kList;
     hooks.normalized_keys = kList;
     hooks.fixed_headers = kHeaders;
-    hooks.answer_checks_answer = true;
     hooks.guarded_url_input = "marker";
+    hooks.error_class = &kit_error_class;
+    hooks.error_message = &kit_error_message;
     return hooks;
   };
   std::vector<std::string_view> providers;
@@ -116,10 +126,16 @@ TEST(HookTable, FillingKeepsTheKitsFixedData) {
     EXPECT_EQ(hooks.stored_omissions.data(), kList.data());
     EXPECT_EQ(hooks.normalized_keys.data(), kList.data());
     EXPECT_EQ(hooks.fixed_headers.data(), kHeaders.data());
-    EXPECT_TRUE(hooks.answer_checks_answer);
     EXPECT_EQ(hooks.guarded_url_input, "marker");
-    if (kinds_of(provider) == nullptr) {
-      for (const Slot& slot : kSlots) EXPECT_FALSE(slot.filled(hooks)) << slot.name;
+    // The kit's own rules stay unless the module has a hook of that kind.
+    const HookKinds* kinds = kinds_of(provider);
+    if (kinds == nullptr || !kinds->slots.contains("error_class")) {
+      const auto* kept = hooks.error_class.target<decltype(&kit_error_class)>();
+      EXPECT_TRUE(kept != nullptr && *kept == &kit_error_class);
+    }
+    if (kinds == nullptr || !kinds->slots.contains("error_message")) {
+      const auto* kept = hooks.error_message.target<decltype(&kit_error_message)>();
+      EXPECT_TRUE(kept != nullptr && *kept == &kit_error_message);
     }
   }
 }
