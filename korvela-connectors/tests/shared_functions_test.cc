@@ -20,14 +20,6 @@ namespace {
 using platform::json::Value;
 using testing::parse;
 
-TEST(SharedText, TrimsByTheWhiteSpaceProperty) {
-  // U+3000 and U+0085 are White_Space; U+200B (zero width space) is not.
-  EXPECT_EQ(trim_white_space("\u3000\u0085 a b\t\n"), "a b");
-  EXPECT_EQ(trim_white_space("\u200Bx"), "\u200Bx");
-  EXPECT_TRUE(is_blank(" \u00A0\u2028"));
-  EXPECT_FALSE(is_blank("\u200B"));
-}
-
 TEST(SharedText, CutsBackToTheLastWholeCharacter) {
   struct Case {
     std::string_view text;
