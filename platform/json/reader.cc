@@ -69,6 +69,14 @@ bool take_plain_key(std::string_view text, std::size_t& pos, bool first, std::st
   return true;
 }
 
+// The bytes from an opening quote at `at` to the closing quote (both included),
+// or to the end of the text when the string is not closed.
+std::size_t written_string_length(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+  return std::min(end + 1, text.size()) - at;
+}
+
 }  // namespace
 
 ReadError Reader::error_at(std::size_t offset, std::string_view message) const {
@@ -248,6 +256,20 @@ Result<std::string, ReadError> Reader::read_string() {
   std::string out;
   if (auto s = read_string_into(out); !s) return fail(std::move(s).error());
   return out;
+}
+
+Result<secret::SecretString, ReadError> Reader::read_secret_string() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  if (*type != Type::string) return fail(error_here(message::kExpectedValue));
+  std::string scratch;
+  scratch.reserve(written_string_length(text_, pos_));
+  auto read = read_string_into(scratch);
+  if (!read) {
+    secret::wipe(scratch);
+    return fail(std::move(read).error());
+  }
+  return secret::SecretString::take(scratch);
 }
 
 Status<ReadError> Reader::open(char bracket) {
