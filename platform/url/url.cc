@@ -1,6 +1,7 @@
 #include "platform/url/url.h"
 
 #include "platform/text/utf8.h"
+#include "platform/url/percent_encode.h"
 #include "platform/url/scheme_table.h"
 
 namespace korvela::platform::url {
@@ -51,30 +52,13 @@ bool in_userinfo_set(char c) {
   return std::string_view(" \"#/:;<=>?@[\\]^`{|}").find(c) != std::string_view::npos;
 }
 
-std::string percent_encode_userinfo(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (in_userinfo_set(c)) {
-      auto byte = static_cast<unsigned char>(c);
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // User name and password, split at the first ":". An "@" before the last one is
 // part of them, and is encoded like every other character of the set.
 void set_userinfo(Url& url, std::string_view userinfo) {
   std::size_t colon = userinfo.find(':');
-  url.username = percent_encode_userinfo(userinfo.substr(0, colon));
+  url.username = percent_encode(userinfo.substr(0, colon), in_userinfo_set);
   if (colon != std::string_view::npos && colon + 1 < userinfo.size())
-    url.password = percent_encode_userinfo(userinfo.substr(colon + 1));
+    url.password = percent_encode(userinfo.substr(colon + 1), in_userinfo_set);
 }
 
 // Decimal digits only; leading zeros are allowed and an empty port is no port.
