@@ -1,0 +1,132 @@
+// Connection values and credentials leave no copy in freed memory, whatever the
+// outcome. This program replaces the global allocator to watch freed blocks, and
+// installs no provider pack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "korvela-connector-kit/src/integration/connection_fields.h"
+#include "korvela-connector-kit/src/integration/credentials.h"
+#include "korvela-connector-kit/src/integration/stored_connection.h"
+#include "platform/testing/freed_memory_watch.h"
+
+namespace korvela::kit {
+namespace {
+
+using catalog::IntegrationError;
+using catalog::ProviderCatalogEntry;
+using model::ConnectionFile;
+using model::ConnectionKindFile;
+using platform::secret::SecretString;
+using platform::testing::FreedMemoryWatch;
+
+constexpr std::string_view kMarker = "MARKER-SECRET-c41d";
+
+// A value long enough to leave the small-string buffer, holding the marker.
+std::string marked(std::string_view around = "") {
+  return std::string(around) + std::string(kMarker) + std::string(40, 'v') + std::string(around);
+}
+
+// Runs the code under a watch; what it keeps must be released inside it.
+template <class Code>
+std::size_t marker_blocks_freed_by(Code code) {
+  FreedMemoryWatch watch(kMarker);
+  code();
+  return watch.blocks_with_marker();
+}
+
+TEST(SecretMemory, ReadingARecordLeavesNoCopy) {
+  // Escapes make a plainly read string grow through several buffers; the repeated
+  // name replaces a value.
+  std::string escaped;
+  for (int i = 0; i < 20; ++i) escaped += std::string(kMarker) + "\\n\\u00e9";
+  const std::string record = R"({"v":2,"provider":"p","fields":{"a":")" + escaped + R"(","a":")" + escaped +
+                             R"(","b":")" + marked() + R"("}})";
+  const std::string broken = record.substr(0, record.size() - 1) + "x";
+  // Members of other names are skipped, their strings wiped all the same.
+  const std::string credential = R"({"note":[")" + escaped + R"(",{"deep":")" + escaped +
+                                 R"("}],"v":1,"url":"https://a.example.com","token":")" + escaped + R"("})";
+  EXPECT_EQ(marker_blocks_freed_by([&] {
+              auto read = parse_stored_connection("p", record);
+              ASSERT_TRUE(read.ok());
+              EXPECT_EQ(read->size(), 2u);
+              EXPECT_FALSE(encode_blob("p", *read).empty());
+            }),
+            0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_FALSE(parse_stored_connection("p", broken).ok()); }), 0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_FALSE(parse_stored_connection("q", record).ok()); }), 0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_TRUE(decode_credential_blob(credential).ok()); }), 0u);
+}
+
+ProviderCatalogEntry two_secrets() {
+  ProviderCatalogEntry entry;
+  entry.id = catalog::SharedText("p");
+  entry.credential = catalog::credential_code::kFields;
+  const ConnectionKindFile secret{ConnectionKindFile::Variant::secret, {}};
+  entry.connection = {ConnectionFile{"a", "A", secret, true, ""}, ConnectionFile{"b", "B", secret, true, ""}};
+  return entry;
+}
+
+TEST(SecretMemory, CheckingAndWritingValuesLeavesNoCopy) {
+  const ProviderCatalogEntry entry = two_secrets();
+  const std::string value = marked();
+  const std::string with_tab = marked("\t");
+  const std::string too_long = marked() + std::string(kMaxConnectionValueBytes, 'x');
+  const std::vector<ConnectionValue> accepted = {{"b", value}, {"a", value}};
+  const std::vector<ConnectionValue> missing = {{"a", value}};
+  const std::vector<ConnectionValue> refused = {{"a", value}, {"b", with_tab}};
+  const std::vector<ConnectionValue> twice = {{"a", value}, {"a", value}};
+  std::vector<ConnectionFile> many;
+  std::vector<ConnectionValue> long_record;
+  for (char c = 'a'; c <= 'f'; ++c) {
+    many.push_back(ConnectionFile{std::string(1, c), "F", entry.connection[0].kind, true, ""});
+    long_record.push_back({many.back().name, too_long.substr(0, kMaxConnectionValueBytes)});
+  }
+  ProviderCatalogEntry large = entry;
+  large.connection = many;
+
+  for (const auto* values : {&accepted, &missing, &refused, &twice}) {
+    EXPECT_EQ(marker_blocks_freed_by([&] { (void)check_connection_fields(entry, *values, ConnectionOrigin::new_record); }), 0u);
+    EXPECT_EQ(marker_blocks_freed_by([&] { (void)write_stored_connection(entry, *values); }), 0u);
+  }
+  EXPECT_EQ(marker_blocks_freed_by([&] {
+              auto written = write_stored_connection(entry, accepted);
+              ASSERT_TRUE(written.ok());
+            }),
+            0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] {
+              EXPECT_EQ(write_stored_connection(large, long_record).error(), IntegrationError::bad_value("connection"));
+            }),
+            0u);
+}
+
+TEST(SecretMemory, CheckingCredentialsLeavesNoCopy) {
+  const std::string value = marked();
+  const std::string refused_value = marked("\n");
+  EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_TRUE(check_provider_credential(SecretString(value)).ok()); }), 0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_FALSE(check_provider_credential(SecretString(refused_value)).ok()); }),
+            0u);
+  for (const std::string* secret : {&value, &refused_value}) {
+    EXPECT_EQ(marker_blocks_freed_by([&] {
+                (void)check_oauth_credential("https://a.example.com", SecretString("id"), SecretString(*secret));
+                (void)check_oauth_credential("http://a.example.com", SecretString(*secret), SecretString(*secret));
+              }),
+              0u);
+  }
+}
+
+TEST(NoProviderPack, NoProviderTakesAConnection) {
+  const IntegrationError none = IntegrationError::bad_value("provider takes no connection");
+  const std::vector<ConnectionValue> values = {{"instance_url", "https://a.example.com"}, {"api_token", "t"}};
+  EXPECT_EQ(check_connection_fields("emailbison", values, ConnectionOrigin::new_record).error(), none);
+  EXPECT_EQ(write_stored_connection("emailbison", values).error(), none);
+  constexpr std::string_view record =
+      R"({"v":2,"provider":"emailbison","fields":{"api_token":"t","instance_url":"https://a.example.com"}})";
+  EXPECT_EQ(read_stored_connection("emailbison", record, ConnectionOrigin::stored_record).error(), none);
+  // Reading the record alone needs no pack.
+  EXPECT_TRUE(parse_stored_connection("emailbison", record).ok());
+}
+
+}  // namespace
+}  // namespace korvela::kit
