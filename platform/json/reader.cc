@@ -509,6 +509,38 @@ Status<ReadError> Reader::skip_value() {
   return fail(error_here(message::kExpectedValue));
 }
 
+Status<ReadError> Reader::skip_secret_value() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  switch (*type) {
+    case Type::string: {
+      auto text = read_secret_string();
+      if (!text) return fail(std::move(text).error());
+      return Done{};
+    }
+    case Type::array: {
+      if (auto s = begin_array(); !s) return s;
+      while (true) {
+        auto more = next_element();
+        if (!more) return fail(std::move(more).error());
+        if (!*more) return Done{};
+        if (auto s = skip_secret_value(); !s) return s;
+      }
+    }
+    case Type::object: {
+      if (auto s = begin_object(); !s) return s;
+      while (true) {
+        auto key = next_key();
+        if (!key) return fail(std::move(key).error());
+        if (!*key) return Done{};
+        if (auto s = skip_secret_value(); !s) return s;
+      }
+    }
+    default:
+      return skip_value();
+  }
+}
+
 Status<ReadError> Reader::finish() {
   skip_white_space();
   if (pos_ != text_.size()) return fail(error_here(message::kTrailingCharacters));

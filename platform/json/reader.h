@@ -65,6 +65,9 @@ class Reader {
   Result<Value, ReadError> read_value();
   // Reads one value and forgets it; its syntax is checked all the same.
   Status<ReadError> skip_value();
+  // The same for a value inside a secret text: its strings are read as secrets,
+  // so nothing of them stays behind in freed memory. (Keys are read as usual.)
+  Status<ReadError> skip_secret_value();
 
   Result<std::string, ReadError> read_string();
   // A string that is a secret: decoded into one buffer reserved at the string's

@@ -88,6 +88,38 @@ TEST(JsonSecretString, AFailedReadingLeavesNoCopy) {
   EXPECT_EQ(watch.blocks_with_marker(), 0u);
 }
 
+TEST(JsonSecretString, SkipsAValueAsSkipValueDoes) {
+  const std::string_view texts[] = {
+      R"({"a":["x",{"b":"\n"}],"c":1.5,"d":null} , 2)",
+      R"([true,false,"\u00e9",[[]]])",
+      R"("plain")",
+      R"({"a":"x" "b":1})",
+      R"([1,"\q"])",
+      R"([1,)",
+      "-",
+  };
+  for (std::string_view text : texts) {
+    SCOPED_TRACE(text);
+    Reader plain(text);
+    Reader secret(text);
+    auto expected = plain.skip_value();
+    auto skipped = secret.skip_secret_value();
+    ASSERT_EQ(skipped.ok(), expected.ok());
+    if (expected.ok()) {
+      EXPECT_EQ(secret.offset(), plain.offset());
+    } else {
+      EXPECT_EQ(skipped.error(), expected.error());
+    }
+  }
+  const std::string text = "[{\"k\":" + escaped_secret_text() + "}," + escaped_secret_text() + "]";
+  FreedMemoryWatch watch(kMarker);
+  {
+    Reader reader(text);
+    ASSERT_TRUE(reader.skip_secret_value().ok());
+  }
+  EXPECT_EQ(watch.blocks_with_marker(), 0u);
+}
+
 TEST(JsonSecretString, IsWrittenAsAPlainStringIsWithoutACopy) {
   std::string value;
   for (int i = 0; i < 30; ++i) value += std::string(kMarker) + "\"\\\x01/\xc3\xa9\x7f";

@@ -39,41 +39,6 @@ struct MemberReader {
   std::function<Status<ReadError>(Reader&)> read;
 };
 
-// Skips a value of a member that the record does not name. Its strings are read
-// as secrets all the same: they are part of a secret text, so nothing of them may
-// stay behind in freed memory. (Member names are not secrets.)
-Status<ReadError> skip_secret_value(Reader& reader) {
-  auto type = reader.peek();
-  if (!type) return fail(std::move(type).error());
-  switch (*type) {
-    case json::Type::string: {
-      auto text = reader.read_secret_string();
-      if (!text) return fail(std::move(text).error());
-      return Done{};
-    }
-    case json::Type::array: {
-      if (auto begun = reader.begin_array(); !begun) return begun;
-      while (true) {
-        auto more = reader.next_element();
-        if (!more) return fail(std::move(more).error());
-        if (!*more) return Done{};
-        if (auto skipped = skip_secret_value(reader); !skipped) return skipped;
-      }
-    }
-    case json::Type::object: {
-      if (auto begun = reader.begin_object(); !begun) return begun;
-      while (true) {
-        auto key = reader.next_key();
-        if (!key) return fail(std::move(key).error());
-        if (!*key) return Done{};
-        if (auto skipped = skip_secret_value(reader); !skipped) return skipped;
-      }
-    }
-    default:
-      return reader.skip_value();
-  }
-}
-
 // What a record does with a member of another name.
 enum class OtherMembers : std::uint8_t { refuse, skip };
 
@@ -90,7 +55,8 @@ Status<ReadError> read_object_members(Reader& reader, std::span<const MemberRead
     while (i < members.size() && members[i].name != **key) ++i;
     if (i == members.size()) {
       if (others == OtherMembers::refuse) return fail(reader.error_at(at, fault::kUnknownMember));
-      if (auto skipped = skip_secret_value(reader); !skipped) return skipped;
+      // Its strings are part of a secret text all the same.
+      if (auto skipped = reader.skip_secret_value(); !skipped) return skipped;
       continue;
     }
     if (seen[i]) return fail(reader.error_at(at, fault::kRepeatedMember));
