@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "korvela-connector-kit/src/integration/auth/custom_headers.h"
 #include "korvela-connector-kit/src/integration/connection_fields.h"
 #include "korvela-connector-kit/src/integration/credentials.h"
 #include "korvela-connector-kit/src/integration/stored_connection.h"
@@ -114,6 +115,18 @@ TEST(SecretMemory, CheckingCredentialsLeavesNoCopy) {
               }),
               0u);
   }
+}
+
+TEST(SecretMemory, ReadingCustomHeadersLeavesNoCopy) {
+  std::string escaped;
+  for (int i = 0; i < 20; ++i) escaped += std::string(kMarker) + "\\u00e9";
+  const std::string accepted = R"({"A":")" + escaped + R"(","B":")" + marked() + R"(","A":")" + escaped + R"("})";
+  const std::string refused = R"({"A":")" + escaped + R"(","B":[")" + escaped + R"("]})";
+  const std::string too_many = R"({"A":")" + escaped + R"(","B":"1","C":"1","D":"1","E":"1","F":"1","G":"1","H":"1","I":"1"})";
+  for (const std::string* text : {&accepted, &refused, &too_many}) {
+    EXPECT_EQ(marker_blocks_freed_by([&] { (void)auth::read_custom_auth_headers(*text); }), 0u);
+  }
+  EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_EQ(auth::read_custom_auth_headers(accepted)->size(), 2u); }), 0u);
 }
 
 TEST(NoProviderPack, NoProviderTakesAConnection) {

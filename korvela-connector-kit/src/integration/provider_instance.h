@@ -30,6 +30,8 @@ class ProviderInstance final : public ProviderIntegration {
   ProviderInfo provider_info() const override;
   std::vector<std::string_view> method_ids() const override;
   std::optional<platform::json::Value> input_schema(std::string_view method) const override;
+  platform::Result<platform::secret::SecretString, catalog::IntegrationError> read_connection(
+      std::string_view connection) const override;
   std::span<const std::string_view> stored_omissions() const override;
   const catalog::IntegrationResult* method_result(std::string_view method) const override;
   std::span<const std::string_view> normalized_keys() const override;
