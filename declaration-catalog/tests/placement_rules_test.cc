@@ -60,6 +60,8 @@ TEST(PlacementRules, AcceptsWhatThePlacementRulesAllow) {
       fields({{"/auth/fields/2/name", R"("region_2")"}, {"/methods/0/path", R"("/{region_2}/lookup/{domain}")"},
               {"/methods/1/path", R"("/{region_2}/keywords")"}, {"/test/path", R"("/{region_2}/credits")"}}),
       fields({{"/connection/0/name", R"("token_2")"}, {"/auth/fields/0/field", R"("token_2")"}}),
+      fields({{"/connection/0/name", R"("abcdefghijklmnopqrstuvwxyz_23456")"},
+              {"/auth/fields/0/field", R"("abcdefghijklmnopqrstuvwxyz_23456")"}}),
       fields({{"/auth/fields/1", R"({"in": "basic", "username": "email", "password": "region"})"},
               {"/auth/fields/2", std::nullopt}, {"/methods/0/path", R"("/lookup/{domain}")"},
               {"/methods/1/path", R"("/keywords")"}, {"/test/path", R"("/credits")"}}),
@@ -143,6 +145,9 @@ TEST(PlacementRules, ChecksWhatPlacementsAskOfEachMethod) {
        fields({{"/connection/3", R"({"name": "account", "label": "Account", "kind": "text", "help": "h"})"},
                {"/auth/fields/3", R"({"in": "query", "field": "account", "name": "q"})"}}),
        "/methods/1/fields", "`q` is also where a connection field goes"},
+      {"path field clash",
+       fields({{"/methods/0/fields/0/wire", R"("region")"}, {"/methods/0/path", R"("/{region}/lookup")"}}),
+       "/methods/0/fields", "`region` is also where a connection field goes"},
   };
   expect_faults(cases);
 }
@@ -152,6 +157,7 @@ TEST(PlacementRules, ChecksDeclaredHeaders) {
       {"five", fields({{"/headers", R"({"A": "1", "B": "2", "C": "3", "D": "4", "E": "5"})"}}), "/headers",
        "at most 4"},
       {"blank value", fields({{"/headers/X-Client", R"("  ")"}}), "/headers/X-Client", kHeaderValue},
+      {"no-break spaces", fields({{"/headers/X-Client", R"("\u00a0\u00a0")"}}), "/headers/X-Client", kHeaderValue},
       {"empty value", fields({{"/headers/X-Client", R"("")"}}), "/headers/X-Client", kHeaderValue},
       {"control in value", fields({{"/headers/X-Client", R"("a\u0007b")"}}), "/headers/X-Client", kHeaderValue},
       {"C1 control in value", fields({{"/headers/X-Client", R"("a\u009fb")"}}), "/headers/X-Client", kHeaderValue},
@@ -181,6 +187,8 @@ TEST(PlacementRules, ChecksTheConnectionTest) {
       {"query in path", fields({{"/test/path", R"("/{region}/credits?all=1")"}}), "/test/path",
        "a path starts with `/` and has no query or fragment"},
       {"unplaced placeholder", fields({{"/test/path", R"("/{region}/{account}")"}}), "/test/path",
+       "nothing fills {account}"},
+      {"the first unplaced placeholder", fields({{"/test/path", R"("/{account}/{team}/{region}")"}}), "/test/path",
        "nothing fills {account}"},
       {"placeholder of a body field", fields({{"/test/path", R"("/{api_key}/{region}")"}}), "/test/path",
        "nothing fills {api_key}"},

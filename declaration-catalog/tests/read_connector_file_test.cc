@@ -36,7 +36,7 @@ TEST(ReadConnectorFile, ReadsTheCatalogPartOfAWellFormedFile) {
   const IntegrationMethod& find = d.catalog.methods[0];
   EXPECT_EQ(find.id, "find");
   EXPECT_EQ(find.verb, model::Verb::post);
-  EXPECT_EQ(find.example, R"({"email":"a@example.com","n":1E+3})");
+  EXPECT_EQ(find.example, R"({"email":"a@example.com","n":1E+3,"n":2})");
   EXPECT_EQ(find.auth, (ProviderAuth{ProviderAuth::Header{"Authorization", "Bearer "}}));
   EXPECT_EQ(find.rate_limit, (RateLimit{60, 60000}));
   ASSERT_NE(find.result, nullptr);
@@ -94,6 +94,8 @@ TEST(ReadConnectorFile, ReportsTheDeclarationPartsOwnFaultsAtTheTop) {
       {"no provider", edited({{"/provider", std::nullopt}}), "/", "missing field `provider`"},
       {"bad tier", edited({{"/tier", R"("Official")"}}), "/",
        "unknown variant `Official`, expected one of `community`, `vendor_verified`, `official`"},
+      {"map values in file order", edited({{"/headers", R"({"b": 1, "a": true})"}}), "/",
+       "invalid type: number, expected a string"},
       {"before catalog", edited({{"/tier", "1"}, {"/timeout_ms", "0"}}), "/",
        "invalid type: number, expected string or map"},
       // Moving `name` out puts the last member in its place, ahead of the other.
@@ -140,6 +142,7 @@ TEST(ReadCatalogPart, ChecksProviderCredentialAndConnection) {
   const char* fields_auth = "`fields` auth goes with a `fields` credential, and only with it";
   const FaultCase cases[] = {
       {"upper case id", edited({{"/provider", R"("Sample")"}}), "/provider", bad_id},
+      {"upper case later", edited({{"/provider", R"("samPle")"}}), "/provider", bad_id},
       {"digit first", edited({{"/provider", R"("1sample")"}}), "/provider", bad_id},
       {"hyphen", edited({{"/provider", R"("sam-ple")"}}), "/provider", bad_id},
       {"empty id", edited({{"/provider", R"("")"}}), "/provider", bad_id},
@@ -169,6 +172,17 @@ TEST(ReadCatalogPart, ChecksProviderCredentialAndConnection) {
        edited({{"/credential", R"("instance_url_token")"}, {"/connection", kTokenConnection},
                {"/connection/1/name", R"("instance_url")"}, {"/base_url", std::nullopt}}),
        "/connection/1/name", "`instance_url` is declared twice"},
+      {"blank label before name twice",
+       edited({{"/credential", R"("instance_url_token")"}, {"/connection", kTokenConnection},
+               {"/connection/1/name", R"("instance_url")"}, {"/connection/1/label", R"("")"},
+               {"/base_url", std::nullopt}}),
+       "/connection/1", "a field has a name and a label"},
+      {"name twice before a later blank label",
+       edited({{"/credential", R"("instance_url_token")"}, {"/connection", kTokenConnection},
+               {"/connection/1/name", R"("instance_url")"},
+               {"/connection/2", R"({"name": "x", "label": " ", "kind": "text", "help": "h"})"},
+               {"/base_url", std::nullopt}}),
+       "/connection/1/name", "`instance_url` is declared twice"},
       {"blank label",
        edited({{"/credential", R"("instance_url_token")"}, {"/connection", kTokenConnection},
                {"/connection/0/label", "\" \\u3000\""}, {"/base_url", std::nullopt}}),
@@ -188,6 +202,8 @@ TEST(ReadCatalogPart, ChecksLimitsAndNamedResults) {
   const FaultCase cases[] = {
       {"timeout 0", edited({{"/timeout_ms", "0"}}), "/timeout_ms", "from 1 to 300000"},
       {"timeout above", edited({{"/timeout_ms", "300001"}}), "/timeout_ms", "from 1 to 300000"},
+      {"timeout before rate limit", edited({{"/timeout_ms", "0"}, {"/rate_limit/requests_per_minute", "0"}}),
+       "/timeout_ms", "from 1 to 300000"},
       {"no rules", edited({{"/results/person/rules", "[]"}}), "/results/person/rules", "at least one rule"},
       {"status 299", edited({{"/results/person/settled/0/status", "299"}}), "/results/person/settled/0/status",
        "a 3xx, 4xx or 5xx status"},
@@ -327,6 +343,8 @@ TEST(ReadConnectorFile, ThePassOrderDecidesWhichFaultIsReported) {
        "unknown field `title`, expected one of `$schema`, `format`, `provider`, `version`, `tier`, `base_url`, "
        "`auth`, `resend`, `note`, `draft`, `outputs`, `miss`, `errors`, `pages`, `methods`, `tombstones`, "
        "`headers`, `test`"},
+      {"provider id before catalog reader", edited({{"/provider", R"("Bad")"}, {"/name", "5"}}), "/provider",
+       "lowercase letters, digits and `_`, starting with a letter"},
       {"catalog before second reading", replaced({{R"("timeout_ms": 90000)", R"("timeout_ms": 0)"}, kInputsTwice}),
        "/timeout_ms", "from 1 to 300000"},
       {"example shape before version", edited({{"/version", "0"}, {"/methods/0/inputs/1/example", R"("{}")"}}),

@@ -58,7 +58,7 @@ inline constexpr std::string_view kSample = R"({
         {"key": "tags", "type": "array", "description": "Tags", "example": "[1, 2]",
          "children": [{"key": "tag", "type": "object", "description": "One tag", "default": {"b": 1.50, "b": 2}}]}
       ],
-      "example": {"email" : "a@example.com", "n": 1E+3},
+      "example": {"email" : "a@example.com", "n": 1E+3, "n": 2},
       "fields": [{"input": "email", "in": "body", "kind": "text"}],
       "outputs": [{"to": "email", "from": ["/email"], "kind": "text"}]
     },

@@ -27,7 +27,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::size_t content_length(std::string_view head) {
-  Request request{std::string(head)};
+  Request request{std::string(head), std::nullopt};
   const std::string value = request.header("content-length");
   return value.empty() ? 0 : static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
 }
@@ -182,7 +182,8 @@ void FakeGateway::serve() {
 void FakeGateway::answer(platform::net::TcpStream connection) {
   // A gateway that takes long to answer must not make the client's send fail.
   (void)connection.set_receive_timeout(5s);
-  Request request{read_request(connection)};
+  // The client is waiting for the answer, its time-outs set.
+  Request request{read_request(connection), platform::testing::client_socket_timeouts(port_)};
   Reply reply = Reply::close();
   {
     std::lock_guard lock(mutex_);

@@ -9,12 +9,14 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/net/tcp.h"
+#include "platform/testing/socket_timeouts.h"
 
 namespace korvela::agent::testing {
 
@@ -40,6 +42,8 @@ struct Reply {
 // A request as received: the whole bytes, and its request-line path.
 struct Request {
   std::string bytes;
+  // The time-outs of the client's socket, when the client runs in this process.
+  std::optional<platform::testing::SocketTimeouts> client_timeouts;
   std::string path() const;
   std::string header(std::string_view name) const;
   std::string body() const;

@@ -12,6 +12,7 @@
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"
 #include "korvela-agent-mcp/src/lib/server_identity.h"
 #include "korvela-agent-mcp/src/lib/serve.h"
+#include "korvela-agent-mcp/tests/embedded/expected_instructions.h"
 #include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/printers.h"
@@ -29,12 +30,9 @@ using testing::Reply;
 
 TEST(Instructions, AreTheFixedTwelveLines) {
   const std::string_view text = instructions_text();
+  EXPECT_EQ(text, testing::expected_instructions());
   EXPECT_EQ(text.size(), 1986u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
-  EXPECT_EQ(text.find('\r'), std::string_view::npos);
-  EXPECT_TRUE(text.starts_with("Korvela is the user's spreadsheet/database;"));
-  EXPECT_TRUE(text.ends_with("its hint names the narrower call."));
-  EXPECT_NE(text.find(".\n\nHow to work:\n- How many"), std::string_view::npos);
 }
 
 TEST(JsonRpcReplies, KeepTheirMemberOrder) {

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "korvela-agent-mcp/src/gateway/retry.h"
+#include "korvela-agent-mcp/src/lib/approval_wait.h"
+#include "korvela-agent-mcp/src/lib/profile.h"
 #include "korvela-agent-mcp/testing/fake_clock.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/printers.h"
@@ -15,6 +19,7 @@
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 #include "platform/testing/reserved_port.h"
+#include "platform/testing/socket_timeouts.h"
 
 namespace korvela::agent {
 namespace {
@@ -420,6 +425,65 @@ TEST(PostWithRetry, NeverRetriesATimeOut) {
               ::testing::AnyOf(IoErrorKind::would_block, IoErrorKind::timed_out));
   EXPECT_EQ(gateway.request_count(), 1u);
   EXPECT_TRUE(clock.sleeps().empty());
+}
+
+// Each request is sent with its own time-out, for sending and for receiving alike,
+// as the client's socket shows it while the gateway holds the request.
+TEST(GatewayTimeOuts, EveryRequestCarriesItsOwnTimeOut) {
+  using Send = std::function<bool(const AgentConnectionProfile&, FakeClock&)>;
+  const auto tool = [](std::string name) -> Send {
+    return [name](const AgentConnectionProfile& profile, FakeClock& clock) {
+      json::Object body;
+      body.append_new("name", name);
+      body.append_new("arguments", json::Object{});
+      return call_with_approval_wait(profile, name, "/v1/agent-tools/call", body, clock).ok();
+    };
+  };
+  struct Case {
+    std::string name;
+    Send send;
+    std::vector<Reply> replies;
+    std::vector<int> seconds;  // of each request in turn
+  };
+  const Reply ok = Reply::json(200, "{}");
+  const Case cases[] = {
+      {"the bootstrap-code exchange",
+       [](const AgentConnectionProfile& profile, FakeClock&) {
+         AgentConnectionProfile fresh = profile;
+         fresh.bootstrap_code = SecretString("code-1");
+         return exchange_bootstrap_code(std::move(fresh)).ok();
+       },
+       {Reply::json(200, R"({"bearer_token":"token-2"})")},
+       {10}},
+      {"a listing, sent again after a broken connection",
+       [](const AgentConnectionProfile& profile, FakeClock& clock) {
+         return post_with_retry(profile, "/v1/agent-tools/list", json::Object{}, clock).ok();
+       },
+       {Reply::close(), ok},
+       {10, 10}},
+      {"a tool of the default time-out", tool("korvela.get_rows"), {ok}, {10}},
+      {"a tool that waits on a person, through a refresh and an approval", tool("korvela.ask_user"),
+       {Reply::json(401, "{}"), Reply::json(200, R"({"bearer_token":"token-2"})"),
+        Reply::json(403, R"({"error":"approval_required"})"), ok},
+       {600, 10, 600, 600}},
+      {"the enrichment preview", tool("korvela.integration.preview_enrichment_column"), {ok}, {120}},
+      {"a browser tool", tool("mcp.browser.browser_click"), {ok}, {630}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeGateway gateway;
+    Session session(gateway);
+    for (const Reply& r : c.replies) gateway.push(r);
+    FakeClock clock(1'700'000'000);
+    EXPECT_TRUE(c.send(session.profile, clock));
+    std::vector<std::optional<platform::testing::SocketTimeouts>> seen, expected;
+    for (const auto& request : gateway.requests()) seen.push_back(request.client_timeouts);
+    for (int s : c.seconds) {
+      const std::chrono::milliseconds timeout = std::chrono::seconds(s);
+      expected.push_back(platform::testing::SocketTimeouts{timeout, timeout});
+    }
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 }  // namespace

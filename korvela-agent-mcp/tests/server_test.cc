@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "korvela-agent-mcp/src/lib/server_identity.h"
+#include "korvela-agent-mcp/tests/embedded/expected_instructions.h"
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/profile_file.h"
 #include "platform/json/writer.h"
@@ -149,6 +150,30 @@ TEST(ServerStartUp, EveryFailureEndsWithTheFailureLineBeforeReading) {
   }
 }
 
+// A reply that cannot be written ends the server like any failure: the failure
+// line and status 1, not a silent end and not death by SIGPIPE.
+TEST_F(ServerTest, AFailedWriteEndsWithTheFailureLine) {
+  using platform::testing::ChildOutput;
+  const struct {
+    const char* name;
+    ChildOutput output;
+  } cases[] = {{"output's reader gone", ChildOutput::reader_closed}, {"output closed", ChildOutput::closed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = gateway_.request_count();
+    auto run = platform::testing::run_child(KORVELA_AGENT_MCP_BINARY, {"--profile", profile_.path()},
+                                            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\"}\n"
+                                            "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/list\"}\n",
+                                            20s, c.output);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->timed_out);
+    EXPECT_EQ(run->exit_status, 1);
+    EXPECT_EQ(run->err, kFailureLine);
+    // The exchange came before the first reply; the listing after it was never sent.
+    EXPECT_EQ(gateway_.request_count(), before + 1);
+  }
+}
+
 // The server built over a catalog with one broken declaration: start-up stops
 // before the command line, the profile or the gateway are looked at.
 TEST_F(ServerTest, ABrokenBuiltInDeclarationStopsTheStartUp) {
@@ -182,7 +207,7 @@ std::string initialize_line(std::string_view id, std::string_view version) {
          std::string(version) +
          "\",\"capabilities\":{\"tools\":{}},\"serverInfo\":{\"name\":\"korvela-agent-mcp\","
          "\"version\":\"0.1.0\"},\"instructions\":" +
-         platform::json::write_string(instructions_text()) + "}}\n";
+         platform::json::write_string(testing::expected_instructions()) + "}}\n";
 }
 
 TEST_F(ServerTest, AnswersEachLineAsTheDispatchRulesSay) {

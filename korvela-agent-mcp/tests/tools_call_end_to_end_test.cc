@@ -25,7 +25,6 @@ using testing::Reply;
 
 constexpr std::string_view kExchanged = R"({"bearer_token":"token-1"})";
 constexpr std::string_view kWindowSummary = "table: 0 of 0 rows. Rows are in structuredContent.";
-constexpr std::string_view kCompleted = "Tool completed. The result is in structuredContent.";
 const std::string kE = "\xc3\xa9";  // two bytes, one character
 
 // {"rows":[],"pad":"..."} of exactly `size` bytes, its pad of two-byte characters
@@ -42,8 +41,11 @@ std::string rows_body(std::size_t size, bool wide = false) {
   return R"({"rows":[],"pad":")" + filler + "\"}";
 }
 
-// ["..."] of exactly `size` bytes.
+// Bodies that are no object, of exactly `size` bytes: ["..."], "..." and 100...0
+// (an integer too large for 64 bits, which keeps its text).
 std::string array_body(std::size_t size) { return "[\"" + std::string(size - 4, 'x') + "\"]"; }
+std::string string_body(std::size_t size) { return "\"" + std::string(size - 2, 'x') + "\""; }
+std::string number_body(std::size_t size) { return "1" + std::string(size - 1, '0'); }
 
 std::string text_item(std::string_view text) {
   return R"({"content":[{"type":"text","text":)" + json::write_string(text) + "}]";
@@ -131,20 +133,29 @@ TEST(ToolsCallEndToEnd, SuccessfulAnswersBecomeTextAndStructuredContent) {
 }
 
 // Clients refuse a result whose structured content is not an object, so such an
-// answer travels as its text alone.
+// answer travels as its compact text alone, at any size the cap lets through: a
+// summary would point to structured content that is not there.
 TEST(ToolsCallEndToEnd, AnswersThatAreNoObjectTravelAsTextAlone) {
-  const std::string over_threshold = array_body(4097);
-  run_shape_cases({
+  std::vector<ShapeCase> cases = {
       {"array of numbers", "korvela.get_rows", {Reply::json(200, "[1, 2.50, -0]")}, text_alone("[1,2.50,0]")},
       {"string", "korvela.get_rows", {Reply::json(200, R"("done")")}, text_alone(R"("done")")},
       {"null", "korvela.get_rows", {Reply::json(200, "null")}, text_alone("null")},
       {"false", "korvela.get_rows", {Reply::json(200, "false")}, text_alone("false")},
-      {"4096-byte array stays text", "korvela.get_rows", {Reply::json(200, array_body(4096))},
-       text_alone(array_body(4096))},
-      {"4097-byte array is summarised", "korvela.get_rows", {Reply::json(200, over_threshold)}, text_alone(kCompleted)},
       {"49153-byte array is too large", "korvela.get_rows", {Reply::json(200, array_body(49153))},
        failure("Korvela tool result too large (49153 bytes, max 49152). Narrow the call.")},
-  });
+  };
+  const struct {
+    const char* kind;
+    std::string (*body)(std::size_t);
+  } kinds[] = {{"array", array_body}, {"string", string_body}, {"number", number_body}};
+  for (const auto& kind : kinds) {
+    for (std::size_t size : {std::size_t{4096}, std::size_t{4097}, std::size_t{49152}}) {
+      const std::string body = kind.body(size);
+      cases.push_back({std::to_string(size) + "-byte " + kind.kind, "korvela.get_rows", {Reply::json(200, body)},
+                       text_alone(body)});
+    }
+  }
+  run_shape_cases(cases);
 }
 
 TEST(ToolsCallEndToEnd, OtherStatusesAreToolFailures) {

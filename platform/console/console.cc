@@ -28,34 +28,15 @@ StandardStreams::StandardStreams() { ::signal(SIGPIPE, SIG_IGN); }
 LineInput& StandardStreams::input() { return input_; }
 Output& StandardStreams::output() { return output_; }
 
-Result<bool, io::IoError> StandardStreams::Input::read_line(std::string& line) {
-  line.clear();
+Result<std::size_t, io::IoError> StandardStreams::StandardInput::read_more(std::string& bytes) {
+  char chunk[65536];
   for (;;) {
-    const std::size_t feed = buffer_.find('\n', start_);
-    if (feed != std::string::npos) {
-      line.assign(buffer_, start_, feed + 1 - start_);
-      start_ = feed + 1;
-      return true;
-    }
-    if (ended_) {
-      line.assign(buffer_, start_);
-      buffer_.clear();
-      start_ = 0;
-      return !line.empty();
-    }
-    buffer_.erase(0, start_);
-    start_ = 0;
-    char chunk[8192];
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(io::last_os_error());
+    if (n >= 0) {
+      bytes.append(chunk, static_cast<std::size_t>(n));
+      return static_cast<std::size_t>(n);
     }
-    if (n == 0) {
-      ended_ = true;
-    } else {
-      buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
+    if (errno != EINTR) return fail(io::last_os_error());
   }
 }
 

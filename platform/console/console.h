@@ -1,21 +1,16 @@
 #pragma once
-// The process's standard streams: input read one line at a time, output written
-// and flushed at once, and the one line a failing process leaves on standard error.
+// The process's standard streams: input read one line at a time (`LineInput`,
+// line_reader.h), output written and flushed at once, and the one line a failing
+// process leaves on standard error.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/base/result.h"
+#include "platform/console/line_reader.h"
 #include "platform/io/io_error.h"
 
 namespace korvela::platform::console {
-
-class LineInput {
- public:
-  virtual ~LineInput() = default;
-  // Replaces `line` with the bytes up to and including the next line feed, or up to
-  // the end of input; false when the input had already ended (nothing read).
-  virtual Result<bool, io::IoError> read_line(std::string& line) = 0;
-};
 
 class Output {
  public:
@@ -37,20 +32,16 @@ class StandardStreams {
   Output& output();
 
  private:
-  class Input final : public LineInput {
+  class StandardInput final : public ByteSource {
    public:
-    Result<bool, io::IoError> read_line(std::string& line) override;
-
-   private:
-    std::string buffer_;
-    std::size_t start_ = 0;
-    bool ended_ = false;
+    Result<std::size_t, io::IoError> read_more(std::string& bytes) override;
   };
   class StandardOutput final : public Output {
    public:
     Status<io::IoError> write_and_flush(std::string_view bytes) override;
   };
-  Input input_;
+  StandardInput source_;
+  LineReader input_{source_};
   StandardOutput output_;
 };
 

@@ -58,33 +58,23 @@ void append_utf16_as_utf8(std::u16string_view units, char16_t& pending_high, std
   }
 }
 
-Result<bool, io::IoError> WideConsoleInput::read_line(std::string& line) {
-  line.clear();
-  for (;;) {
-    const std::size_t feed = buffer_.find('\n');
-    if (feed != std::string::npos) {
-      line.assign(buffer_, 0, feed + 1);
-      buffer_.erase(0, feed + 1);
-      return true;
-    }
-    if (ended_) {
-      line = std::move(buffer_);
-      buffer_.clear();
-      return !line.empty();
-    }
+Result<std::size_t, io::IoError> WideConsoleInput::Utf8Source::read_more(std::string& bytes) {
+  const std::size_t before = bytes.size();
+  // A read of only a high surrogate adds no bytes yet, so reading goes on.
+  while (bytes.size() == before) {
     char16_t units[4096];
     auto got = console_.read_units(units);
     if (!got) return fail(std::move(got).error());
     if (*got == 0) {
-      ended_ = true;
-      if (pending_high_ != 0) {
-        append_lone_surrogate(buffer_, pending_high_);
-        pending_high_ = 0;
-      }
+      if (pending_high_ == 0) return std::size_t{0};
+      // The input ended after the high half of a pair.
+      append_lone_surrogate(bytes, pending_high_);
+      pending_high_ = 0;
     } else {
-      append_utf16_as_utf8(std::u16string_view(units, *got), pending_high_, buffer_);
+      append_utf16_as_utf8(std::u16string_view(units, *got), pending_high_, bytes);
     }
   }
+  return bytes.size() - before;
 }
 
 Status<io::IoError> WideConsoleOutput::write_and_flush(std::string_view bytes) {

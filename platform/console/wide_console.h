@@ -37,14 +37,22 @@ void append_utf16_as_utf8(std::u16string_view units, char16_t& pending_high, std
 
 class WideConsoleInput final : public LineInput {
  public:
-  explicit WideConsoleInput(WideConsole& console) : console_(console) {}
-  Result<bool, io::IoError> read_line(std::string& line) override;
+  explicit WideConsoleInput(WideConsole& console) : source_(console), lines_(source_) {}
+  Result<bool, io::IoError> read_line(std::string& line) override { return lines_.read_line(line); }
 
  private:
-  WideConsole& console_;
-  std::string buffer_;  // UTF-8 read ahead of the lines handed out
-  char16_t pending_high_ = 0;
-  bool ended_ = false;
+  // The console's code units as UTF-8 bytes.
+  class Utf8Source final : public ByteSource {
+   public:
+    explicit Utf8Source(WideConsole& console) : console_(console) {}
+    Result<std::size_t, io::IoError> read_more(std::string& bytes) override;
+
+   private:
+    WideConsole& console_;
+    char16_t pending_high_ = 0;
+  };
+  Utf8Source source_;
+  LineReader lines_;
 };
 
 class WideConsoleOutput final : public Output {

@@ -42,7 +42,8 @@ class Number {
 
   std::optional<std::uint64_t> as_u64() const;
   std::optional<std::int64_t> as_i64() const;
-  // The nearest double (infinite for numbers beyond its range).
+  // The nearest double, as strtod gives it: infinite for a number too large for a
+  // double, zero for one too small, either with the number's sign.
   double as_double() const;
 
   friend bool operator==(const Number& a, const Number& b);

@@ -47,7 +47,8 @@ constexpr std::chrono::milliseconds kMemoryLook{20};
 Result<ChildOutcome, io::IoError> run_child(const std::string& program,
                                             const std::vector<std::string>& arguments,
                                             std::string_view input,
-                                            std::chrono::milliseconds limit) {
+                                            std::chrono::milliseconds limit,
+                                            ChildOutput output) {
   Pipe in, out, err;
   for (Pipe* p : {&in, &out, &err}) {
     int fds[2];
@@ -58,7 +59,11 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in.read_end, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out.write_end, STDOUT_FILENO);
+  if (output == ChildOutput::closed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out.write_end, STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, err.write_end, STDERR_FILENO);
 
   std::vector<char*> argv;
@@ -66,12 +71,23 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // An ignored SIGPIPE would be inherited; the child starts as a host starts it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close_fd(in.read_end);
   close_fd(out.write_end);
   close_fd(err.write_end);
+  if (output != ChildOutput::collected) close_fd(out.read_end);
   if (spawned != 0) {
     close_fd(in.write_end);
     close_fd(out.read_end);

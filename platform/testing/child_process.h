@@ -2,6 +2,7 @@
 // Test support: runs a program as a child process with the given standard input
 // and collects what it writes and how it ends.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,20 @@ struct ChildOutcome {
   long peak_memory_kib = 0;
 };
 
-// Starts `program` with `arguments` (without the program name), writes `input` to
-// its standard input and closes it, and waits for the end; a child still running
-// after `limit` is killed.
+// What the child's standard output is.
+enum class ChildOutput : std::uint8_t {
+  collected,      // a pipe read into ChildOutcome::out
+  reader_closed,  // a pipe whose reading end is closed: every write fails
+  closed,         // no open descriptor at all
+};
+
+// Starts `program` with `arguments` (without the program name) and SIGPIPE at its
+// default, writes `input` to its standard input and closes it, and waits for the
+// end; a child still running after `limit` is killed.
 Result<ChildOutcome, io::IoError> run_child(const std::string& program,
                                             const std::vector<std::string>& arguments,
                                             std::string_view input,
-                                            std::chrono::milliseconds limit);
+                                            std::chrono::milliseconds limit,
+                                            ChildOutput output = ChildOutput::collected);
 
 }  // namespace korvela::platform::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/json/reader.h"
@@ -73,9 +75,48 @@ TEST(JsonReader, KeepsTheWrittenTextOfNumbers) {
   EXPECT_EQ(parse("-5")->if_number()->as_u64(), std::nullopt);
   EXPECT_EQ(parse("-5")->if_number()->as_i64(), -5);
   EXPECT_EQ(parse("9223372036854775808")->if_number()->as_i64(), std::nullopt);
-  EXPECT_EQ(parse("1.5e2")->if_number()->as_double(), 150.0);
-  EXPECT_EQ(parse("1e400")->if_number()->as_double(), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(parse("-1e-400")->if_number()->as_double(), 0.0);
+}
+
+// Beyond a double's range the whole number decides the direction, as strtod does:
+// many digits before the point overflow even under a negative exponent, many zeros
+// after it underflow even under a positive one, and the sign stays.
+TEST(JsonReader, NumbersAsDoublesOverflowAndUnderflowByTheirWholeValue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1.5e2", 150.0},
+      {"-7", -7.0},
+      {"-0", -0.0},
+      {"0e99999", 0.0},
+      {"1.5e-310", 1.5e-310},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"1" + zeros, inf},
+      {"1" + zeros + "e-1", inf},
+      {"-1" + zeros + "e-1", -inf},
+      {"1" + zeros + "e-50", inf},
+      {"1" + zeros + "e-400", 1.0},
+      {"0." + zeros + "1", 0.0},
+      {"-0." + zeros + "1", -0.0},
+      {"0." + zeros + "1e5", 0.0},
+      {"0." + zeros + "1e401", 1.0},
+      {"1e99999999999999999999999", inf},
+      {"1e-99999999999999999999999", 0.0},
+      {"-0.5e-99999999999999999999999", -0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 24));
+    auto parsed = parse(c.text);
+    ASSERT_TRUE(parsed.ok());
+    const double value = parsed->if_number()->as_double();
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+  }
 }
 
 TEST(JsonReader, FailuresCarryMessageAndPosition) {

@@ -21,6 +21,17 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", std::nullopt},
       {"a\x80", 1},
       {"\xc0\xaf", 0},                  // overlong
+      {"\xc1\xbf", 0},                  // overlong U+007F
+      {"\xe0\x80\xaf", 0},              // three-byte overlong
+      {"\xe0\x9f\xbf", 0},              // three-byte overlong U+07FF
+      {"\xe0\xa0\x80", std::nullopt},   // U+0800, the first three-byte form
+      {"\xf0\x80\x80\xaf", 0},          // four-byte overlong
+      {"\xf0\x8f\xbf\xbf", 0},          // four-byte overlong U+FFFF
+      {"\xf0\x90\x80\x80", std::nullopt},  // U+10000, the first four-byte form
+      {"\xf4\x8f\xbf\xbf", std::nullopt},  // U+10FFFF
+      {"a\xf5\x80\x80\x80", 1},         // lead bytes past F4
+      {"\xf6\x80\x80\x80", 0},
+      {"\xf7\xbf\xbf\xbf", 0},
       {"ab\xed\xa0\x80", 2},            // surrogate
       {"\xf4\x90\x80\x80", 0},          // above U+10FFFF
       {"\xe2\x82", 0},                  // truncated
@@ -29,6 +40,22 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     EXPECT_EQ(first_invalid_utf8(c.text), c.invalid_at);
+  }
+}
+
+TEST(Utf8, CountsCharactersNotBytes) {
+  struct Case {
+    std::string_view text;
+    std::size_t count;
+  } cases[] = {
+      {"", 0},
+      {"plain", 5},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", 3},  // two, three and four bytes
+      {"a\xf0\x9f\x98\x80" "b", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(count_scalars(c.text), c.count);
   }
 }
 
@@ -54,10 +81,26 @@ TEST(WhiteSpace, TrimsByTheUnicodeProperty) {
 }
 
 TEST(LowerCase, LowersFullUnicode) {
-  EXPECT_EQ(to_lower("Korvela.Rows.LIST"), "korvela.rows.list");
-  EXPECT_EQ(to_lower("\xc3\x89T\xc3\x89"), "\xc3\xa9t\xc3\xa9");          // ÉTÉ
-  EXPECT_EQ(to_lower("\xce\xa3\xce\x91"), "\xcf\x83\xce\xb1");            // ΣΑ
-  EXPECT_EQ(to_lower("\xc4\xb0"), "i\xcc\x87");                           // İ lowers to two code points
+  struct Case {
+    std::string_view text;
+    std::string_view lowered;
+  } cases[] = {
+      {"Korvela.Rows.LIST", "korvela.rows.list"},
+      {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9"},  // ÉTÉ
+      {"\xc4\xb0", "i\xcc\x87"},                   // İ lowers to two code points
+      // Capital sigma is final (ς) only after a letter and before none; a full stop
+      // is skipped in looking for the next letter, "_" is not.
+      {"\xce\xa3\xce\x91", "\xcf\x83\xce\xb1"},                              // ΣΑ: σα
+      {"\xce\x91\xce\xa3", "\xce\xb1\xcf\x82"},                              // ΑΣ: ας
+      {"\xce\x91\xce\xa3_x", "\xce\xb1\xcf\x82_x"},                          // ΑΣ_x: ας_x
+      {"\xce\x91\xce\xa3.x", "\xce\xb1\xcf\x83.x"},                          // ΑΣ.x: ασ.x
+      {"\xce\x91\xce\xa3\xce\x91", "\xce\xb1\xcf\x83\xce\xb1"},              // ΑΣΑ: ασα
+      {"\xce\xa3", "\xcf\x83"},                                              // Σ alone: σ
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(to_lower(c.text), c.lowered);
+  }
 }
 
 TEST(Decimal, BothShortestForms) {
@@ -85,6 +128,8 @@ TEST(Decimal, BothShortestForms) {
     EXPECT_EQ(shortest_plain_decimal(c.value), std::string(c.plain));
     EXPECT_EQ(shortest_json_decimal(c.value), std::string(c.json));
   }
+  // Negative zero is the whole number 0 in a summary.
+  EXPECT_EQ(shortest_plain_decimal(-0.0), "0");
   EXPECT_EQ(shortest_plain_decimal(std::numeric_limits<double>::infinity()), std::nullopt);
   EXPECT_EQ(shortest_json_decimal(std::nan("")), std::nullopt);
 }

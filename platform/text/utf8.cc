@@ -93,4 +93,11 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
+std::size_t count_scalars(std::string_view text) {
+  // Every character has exactly one byte that is not a continuation byte.
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 }  // namespace korvela::platform::text

@@ -24,4 +24,7 @@ char32_t decode_utf8_before(std::string_view text, std::size_t& end);
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// The number of Unicode scalar values (characters) of valid UTF-8 text.
+std::size_t count_scalars(std::string_view text);
+
 }  // namespace korvela::platform::text

@@ -67,12 +67,14 @@ json::Value success(json::Value body) {
   }
   if (const json::Object* object = body.if_object(); object && object->contains("content")) return body;
 
-  std::string text = length > kSummaryThreshold ? summarize_result(body) : std::move(compact);
+  // Clients take structured content only as an object; any other body would make
+  // them refuse the whole result, so it travels as its compact text alone: a
+  // summary would point to structured content that is not there.
+  const bool structured = body.is_object();
+  std::string text = structured && length > kSummaryThreshold ? summarize_result(body) : std::move(compact);
   json::Object result;
   result.append_new("content", content_of(std::move(text)));
-  // Clients take structured content only as an object; any other body would make
-  // them refuse the whole result, so it travels as the text alone.
-  if (body.is_object()) result.append_new("structuredContent", std::move(body));
+  if (structured) result.append_new("structuredContent", std::move(body));
   return result;
 }
 
