@@ -1,6 +1,5 @@
 #include "platform/json/number.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,37 +34,6 @@ bool is_json_number(std::string_view t) {
     while (digit(i)) ++i;
   }
   return i == t.size();
-}
-
-// Whether a number in the JSON grammar is 1 or more in magnitude, from the place of
-// its first non-zero digit and its exponent: a value beyond a double's range then
-// overflows, any other underflows.
-bool magnitude_at_least_one(std::string_view t) {
-  if (t[0] == '-') t.remove_prefix(1);
-  const std::size_t e = t.find_first_of("eE");
-  const std::string_view mantissa = t.substr(0, e);
-  const std::size_t point = mantissa.find('.');
-  const std::string_view whole = mantissa.substr(0, point);
-  // The place of the first non-zero digit, 0 for the units. The whole part is "0"
-  // or starts with a non-zero digit.
-  std::int64_t place;
-  if (whole != "0") {
-    place = static_cast<std::int64_t>(whole.size()) - 1;
-  } else {
-    const std::string_view fraction = point == std::string_view::npos ? "" : mantissa.substr(point + 1);
-    const std::size_t first = fraction.find_first_not_of('0');
-    if (first == std::string_view::npos) return false;
-    place = -static_cast<std::int64_t>(first) - 1;
-  }
-  if (e == std::string_view::npos) return place >= 0;
-  std::string_view exponent = t.substr(e + 1);
-  const bool negative = exponent[0] == '-';
-  if (exponent[0] == '-' || exponent[0] == '+') exponent.remove_prefix(1);
-  // Saturated far beyond any place a text can reach.
-  constexpr std::int64_t kBound = std::int64_t{1} << 40;
-  std::int64_t magnitude = 0;
-  for (char digit : exponent) magnitude = std::min(kBound, magnitude * 10 + (digit - '0'));
-  return place + (negative ? -magnitude : magnitude) >= 0;
 }
 
 }  // namespace
@@ -183,17 +151,9 @@ double Number::as_double() const {
     case Form::text:
       break;
   }
-  std::string_view t = text();
-  double d = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: overflow goes to infinity, underflow to zero,
-    // each with the number's sign.
-    const double magnitude = magnitude_at_least_one(t) ? std::numeric_limits<double>::infinity() : 0.0;
-    return t[0] == '-' ? -magnitude : magnitude;
-  }
-  (void)end;
-  return d;
+  // The reader has checked the text against the JSON grammar, which the decimal
+  // reader takes whole: overflow gives an infinity, underflow a zero.
+  return text::read_decimal_double(text()).value_or(0.0);
 }
 
 bool operator==(const Number& a, const Number& b) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/text/decimal.h"
 #include "platform/text/lower_case.h"
@@ -132,6 +135,54 @@ TEST(Decimal, BothShortestForms) {
   EXPECT_EQ(shortest_plain_decimal(-0.0), "0");
   EXPECT_EQ(shortest_plain_decimal(std::numeric_limits<double>::infinity()), std::nullopt);
   EXPECT_EQ(shortest_json_decimal(std::nan("")), std::nullopt);
+}
+
+TEST(Decimal, ReadsDecimalTextToTheNearestDouble) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::string huge_mantissa = "1" + std::string(400, '0') + "e-5";  // 1e395
+  const std::string tiny_fraction = "0." + std::string(400, '0') + "1";   // 1e-401
+  struct Case {
+    std::string_view text;
+    std::optional<double> value;
+  } cases[] = {
+      {"5", 5.0},
+      {"+007", 7.0},
+      {"-0", -0.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"0.1", 0.1},
+      {"1E+3", 1000.0},
+      {"1e-310", 1e-310},  // subnormal, not an underflow
+      {"1e400", kInf},
+      {"-1e400", -kInf},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {huge_mantissa, kInf},
+      {tiny_fraction, 0.0},
+      {"1e99999999999999999999999999", kInf},
+      {"1e-99999999999999999999999999", 0.0},
+      {"0e99999999999999999999999999", 0.0},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {".", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"--1", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {" 1", std::nullopt},
+      {"0x10", std::nullopt},
+      {"inf", std::nullopt},
+      {"Infinity", std::nullopt},
+      {"nan", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.substr(0, 40)));
+    const std::optional<double> read = read_decimal_double(c.text);
+    ASSERT_EQ(read.has_value(), c.value.has_value());
+    if (!read) continue;
+    EXPECT_EQ(*read, *c.value);
+    EXPECT_EQ(std::signbit(*read), std::signbit(*c.value));
+  }
 }
 
 TEST(Decimal, IntegersAndRounding) {

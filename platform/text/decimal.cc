@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace korvela::platform::text {
@@ -118,6 +119,66 @@ std::optional<std::string> shortest_json_decimal(double value) {
     out += std::to_string(p - 1);
   }
   return out;
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skip_digits(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_digit(text[at])) ++at;
+  return at;
+}
+
+// Far beyond any exponent that a double can reach, and far from overflowing.
+constexpr std::int64_t kExponentCap = std::int64_t{1} << 40;
+
+}  // namespace
+
+std::optional<double> read_decimal_double(std::string_view text) {
+  std::size_t at = 0;
+  const bool signed_text = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const bool negative = signed_text && text[0] == '-';
+  if (signed_text) ++at;
+  const std::size_t integer_begin = at;
+  const std::size_t integer_end = at = skip_digits(text, at);
+  std::size_t fraction_begin = at;
+  std::size_t fraction_end = at;
+  if (at < text.size() && text[at] == '.') {
+    fraction_begin = at + 1;
+    fraction_end = at = skip_digits(text, fraction_begin);
+  }
+  if (integer_end == integer_begin && fraction_end == fraction_begin) return std::nullopt;
+  std::int64_t exponent = 0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    const bool exponent_negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t digits = at;
+    for (; at < text.size() && is_digit(text[at]); ++at) {
+      if (exponent < kExponentCap) exponent = exponent * 10 + (text[at] - '0');
+    }
+    if (at == digits) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (at != text.size()) return std::nullopt;
+
+  // std::from_chars takes a "-" but no "+".
+  const std::string_view number = text.substr(negative ? 0 : integer_begin);
+  double value = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)end;
+  if (ec != std::errc::result_out_of_range) return value;
+  // Out of range: the decimal order of the first significant digit tells an
+  // overflow (positive) from an underflow.
+  const std::string_view integer = text.substr(integer_begin, integer_end - integer_begin);
+  const std::string_view fraction = text.substr(fraction_begin, fraction_end - fraction_begin);
+  const std::size_t first = integer.find_first_not_of('0');
+  const std::int64_t order = first != std::string_view::npos
+                                 ? static_cast<std::int64_t>(integer.size() - first) + exponent
+                                 : exponent - static_cast<std::int64_t>(fraction.find_first_not_of('0'));
+  const double magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
 }
 
 double round_half_away_from_zero(double value) { return std::round(value); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvela::platform::text {
 
@@ -21,6 +22,14 @@ std::optional<std::string> shortest_plain_decimal(double value);
 // The shortest text that reads back to the same double, as a JSON number made
 // from a double: 100.0, 12.5, 0.00001, 1e-6, 1e16, 1.5e-7. Absent when not finite.
 std::optional<std::string> shortest_json_decimal(double value);
+
+// Reads a decimal number: an optional "+" or "-", digits with an optional "." and
+// fraction (at least one digit in all), then an optional exponent ("e" or "E", an
+// optional sign, digits). Gives the nearest double; a value beyond the range of a
+// double gives an infinity, one too small for it a zero, each with the text's sign.
+// Absent for any other text ("inf" and "nan" among them). Exponents of any length
+// are read in one pass.
+std::optional<double> read_decimal_double(std::string_view text);
 
 // The nearest whole number, halves away from zero (0.5 gives 1, -2.5 gives -3).
 double round_half_away_from_zero(double value);

@@ -21,6 +21,14 @@ platform::Result<FoundMethod, catalog::IntegrationError> find_method(
   return platform::fail(catalog::IntegrationError::bad_value(kIntegrationMethod));
 }
 
+bool is_removed_method(const catalog::ConnectorDeclaration& declaration, std::string_view method) {
+  constexpr std::string_view kEveryMethod = "*";
+  for (const catalog::Tombstone& tombstone : declaration.tombstones) {
+    if (tombstone.method == method || tombstone.method == kEveryMethod) return true;
+  }
+  return false;
+}
+
 platform::Result<FoundMethod, catalog::IntegrationError> find_method(const ProviderDefinition& provider,
                                                                      std::string_view method) {
   auto declaration = declaration_of(provider);

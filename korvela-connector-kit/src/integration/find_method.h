@@ -25,6 +25,9 @@ struct FoundMethod {
 platform::Result<FoundMethod, catalog::IntegrationError> find_method(
     const catalog::ConnectorDeclaration& declaration, std::string_view method);
 
+// Whether a tombstone of the declaration names the method id, or is "*".
+bool is_removed_method(const catalog::ConnectorDeclaration& declaration, std::string_view method);
+
 // The same for a provider; BadValue "integration declaration" when its
 // declaration failed to read.
 platform::Result<FoundMethod, catalog::IntegrationError> find_method(const ProviderDefinition& provider,

@@ -5,12 +5,6 @@
 
 namespace korvela::kit {
 
-namespace {
-
-constexpr std::string_view kEveryMethod = "*";
-
-}  // namespace
-
 ProviderInfo ProviderInstance::provider_info() const {
   const catalog::ConnectorDeclaration* declaration = definition_->declaration();
   return {definition_->id, declaration ? declaration->resend : model::Resend::never};
@@ -49,11 +43,7 @@ std::span<const std::string_view> ProviderInstance::normalized_keys() const {
 
 bool ProviderInstance::is_tombstoned(std::string_view method) const {
   const catalog::ConnectorDeclaration* declaration = definition_->declaration();
-  if (declaration == nullptr) return false;
-  for (const catalog::Tombstone& tombstone : declaration->tombstones) {
-    if (tombstone.method == method || tombstone.method == kEveryMethod) return true;
-  }
-  return false;
+  return declaration != nullptr && is_removed_method(*declaration, method);
 }
 
 }  // namespace korvela::kit

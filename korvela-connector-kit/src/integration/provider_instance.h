@@ -30,8 +30,14 @@ class ProviderInstance final : public ProviderIntegration {
   ProviderInfo provider_info() const override;
   std::vector<std::string_view> method_ids() const override;
   std::optional<platform::json::Value> input_schema(std::string_view method) const override;
+  platform::Status<catalog::IntegrationError> check_call(std::string_view method,
+                                                         const platform::json::Value& input) const override;
+  platform::Status<catalog::IntegrationError> check_input(std::string_view method,
+                                                          const platform::json::Value& input) const override;
   platform::Result<platform::secret::SecretString, catalog::IntegrationError> read_connection(
       std::string_view connection) const override;
+  platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
+      std::string_view method, const platform::json::Value& input) const override;
   std::span<const std::string_view> stored_omissions() const override;
   const catalog::IntegrationResult* method_result(std::string_view method) const override;
   std::span<const std::string_view> normalized_keys() const override;

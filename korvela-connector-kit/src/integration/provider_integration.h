@@ -18,6 +18,7 @@
 #include "declaration-catalog/catalog_records.h"
 #include "declaration-catalog/integration_error.h"
 #include "declaration-model/enums.h"
+#include "korvela-connector-kit/src/integration/provider_request.h"
 #include "platform/base/result.h"
 #include "platform/json/value.h"
 #include "platform/secret/secret_string.h"
@@ -40,11 +41,21 @@ class ProviderIntegration {
   virtual std::vector<std::string_view> method_ids() const = 0;
   // The published schema of a method's input, where the provider has one.
   virtual std::optional<platform::json::Value> input_schema(std::string_view method) const = 0;
+  // Checks a whole method call: the provider's instance URL, where it takes one,
+  // then check_input.
+  virtual platform::Status<catalog::IntegrationError> check_call(std::string_view method,
+                                                                 const platform::json::Value& input) const = 0;
+  // Checks a call input against the declaration and the provider's own checks.
+  virtual platform::Status<catalog::IntegrationError> check_input(std::string_view method,
+                                                                  const platform::json::Value& input) const = 0;
   // The provider's stored connection record (a secret) made from a connection
   // text; BadValue "provider takes no connection" for every provider without a
   // connection hook, whatever the text.
   virtual platform::Result<platform::secret::SecretString, catalog::IntegrationError> read_connection(
       std::string_view connection) const = 0;
+  // The provider request of a method call, without any credential.
+  virtual platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
+      std::string_view method, const platform::json::Value& input) const = 0;
   // Pointers into an answer that the caller leaves out of what it stores.
   virtual std::span<const std::string_view> stored_omissions() const = 0;
   // The method's declared result, whose rules classify its answers.
