@@ -9,6 +9,7 @@
 #include "korvela-connector-kit/src/integration/credentials.h"
 #include "korvela-connector-kit/src/integration/provider_registry.h"
 #include "korvela-connector-kit/tests/error_texts.h"
+#include "korvela-connector-kit/tests/instance_fixture.h"
 #include "korvela-connector-kit/tests/test_provider.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
@@ -20,25 +21,8 @@ namespace {
 using catalog::IntegrationError;
 using platform::json::Value;
 using platform::secret::SecretString;
+using testing::kInstanceFixture;
 using testing::TestProvider;
-
-// Reached at the instance URL of its connection; "lead" needs an id.
-constexpr std::string_view kInstanceFixture = R"({
-  "format": 2, "provider": "fixture", "version": 1, "tier": "community",
-  "auth": {"header": {"name": "Authorization", "prefix": "Bearer "}},
-  "credential": "instance_url_token",
-  "connection": [
-    {"name": "instance_url", "label": "Instance URL", "kind": {"url": []}, "required": true, "help": ""},
-    {"name": "api_token", "label": "API token", "kind": "secret", "required": true, "help": ""}
-  ],
-  "resend": "never", "name": "Fixture", "category": "outreach", "logo": "fixture.svg",
-  "methods": [
-    {"id": "lead", "label": "Lead", "description": "One lead.", "kind": "provider_action",
-     "verb": "GET", "path": "/leads/{id}",
-     "inputs": [{"key": "id", "type": "string", "description": "Id", "required": true}],
-     "fields": [{"input": "id", "in": "path", "kind": "text"}]}
-  ]
-})";
 
 // Takes any input: "list" has no required input.
 constexpr std::string_view kPlainFixture = R"({

@@ -10,6 +10,7 @@
 #include "korvela-connector-kit/src/integration/connection_fields.h"
 #include "korvela-connector-kit/src/integration/credentials.h"
 #include "korvela-connector-kit/src/integration/stored_connection.h"
+#include "korvela-connector-kit/tests/instance_fixture.h"
 #include "korvela-connector-kit/tests/test_provider.h"
 #include "platform/json/reader.h"
 #include "platform/testing/freed_memory_watch.h"
@@ -132,28 +133,12 @@ TEST(SecretMemory, ReadingCustomHeadersLeavesNoCopy) {
 }
 
 TEST(SecretMemory, APreparedInputLeavesNoCopyOfTheToken) {
-  constexpr std::string_view declaration = R"({
-    "format": 2, "provider": "fixture", "version": 1, "tier": "community",
-    "auth": {"header": {"name": "Authorization", "prefix": "Bearer "}},
-    "credential": "instance_url_token",
-    "connection": [
-      {"name": "instance_url", "label": "Instance URL", "kind": {"url": []}, "required": true, "help": ""},
-      {"name": "api_token", "label": "API token", "kind": "secret", "required": true, "help": ""}
-    ],
-    "resend": "never", "name": "Fixture", "category": "outreach", "logo": "fixture.svg",
-    "methods": [
-      {"id": "lead", "label": "Lead", "description": "One lead.", "kind": "provider_action",
-       "verb": "GET", "path": "/leads/{id}",
-       "inputs": [{"key": "id", "type": "string", "description": "Id", "required": true}],
-       "fields": [{"input": "id", "in": "path", "kind": "text"}]}
-    ]
-  })";
   const std::string token = marked();
   ProviderHooks hooks;
   hooks.read_api_token = [&](std::string_view) -> HookOutcome<InstanceCredential> {
     return InstanceCredential{"https://b.example.com", SecretString(token)};
   };
-  testing::TestProvider provider(declaration, hooks);
+  testing::TestProvider provider(testing::kInstanceFixture, hooks);
   const platform::json::Value good = *platform::json::parse(R"({"id":"7"})");
   const platform::json::Value bad = *platform::json::parse(R"({})");
   EXPECT_EQ(marker_blocks_freed_by([&] { EXPECT_FALSE(provider->input_with_credential("lead", bad, "c").ok()); }), 0u);
