@@ -328,12 +328,16 @@ TEST_F(InstalledConnections, ReadsARecordOnlyForItsProviderAndCurrentFields) {
 TEST_F(InstalledConnections, NoErrorHoldsAValue) {
   constexpr std::string_view kMarker = "MARKER-5ec7";
   const std::string marked = std::string(kMarker);
+  const std::string url_of_marker = "https://" + marked;
+  const std::string with_tab = marked + "\t";
+  const std::string too_long = marked + std::string(1024, 'x');
+  const std::string url_with_port = "https://" + marked + ".example.com:1";
   const std::vector<Values> refused = {
-      {{"instance_url", "https://" + marked}, {"api_token", marked}},
-      {{"instance_url", "https://bison.example.com"}, {"api_token", marked + "\t"}},
-      {{"instance_url", "https://bison.example.com"}, {"api_token", marked + std::string(1024, 'x')}},
+      {{"instance_url", url_of_marker}, {"api_token", marked}},
+      {{"instance_url", "https://bison.example.com"}, {"api_token", with_tab}},
+      {{"instance_url", "https://bison.example.com"}, {"api_token", too_long}},
       {{"instance_url", "https://bison.example.com"}, {marked, marked}},
-      {{"instance_url", "https://" + marked + ".example.com:1"}, {"api_token", "t"}},
+      {{"instance_url", url_with_port}, {"api_token", "t"}},
   };
   for (const Values& values : refused) {
     auto written = write_stored_connection("emailbison", values);

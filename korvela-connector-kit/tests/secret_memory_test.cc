@@ -77,15 +77,17 @@ TEST(SecretMemory, CheckingAndWritingValuesLeavesNoCopy) {
   const std::string value = marked();
   const std::string with_tab = marked("\t");
   const std::string too_long = marked() + std::string(kMaxConnectionValueBytes, 'x');
+  const std::string longest = too_long.substr(0, kMaxConnectionValueBytes);
   const std::vector<ConnectionValue> accepted = {{"b", value}, {"a", value}};
   const std::vector<ConnectionValue> missing = {{"a", value}};
   const std::vector<ConnectionValue> refused = {{"a", value}, {"b", with_tab}};
   const std::vector<ConnectionValue> twice = {{"a", value}, {"a", value}};
   std::vector<ConnectionFile> many;
+  many.reserve(6);  // the values below name its fields
   std::vector<ConnectionValue> long_record;
   for (char c = 'a'; c <= 'f'; ++c) {
     many.push_back(ConnectionFile{std::string(1, c), "F", entry.connection[0].kind, true, ""});
-    long_record.push_back({many.back().name, too_long.substr(0, kMaxConnectionValueBytes)});
+    long_record.push_back({many.back().name, longest});
   }
   ProviderCatalogEntry large = entry;
   large.connection = many;
