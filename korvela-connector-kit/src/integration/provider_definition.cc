@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "declaration-catalog/set_once.h"
+#include "korvela-connector-kit/src/integration/error_classes.h"
 
 namespace korvela::kit {
 
@@ -54,8 +55,12 @@ void set_kit_data(std::string_view id, ProviderHooks& hooks) {
     hooks.normalized_keys = kOpenaiNormalizedKeys;
   }
   if (id == "anthropic") hooks.fixed_headers = kAnthropicHeaders;
-  if (id == "anthropic" || id == "openai" || id == "parallel" || id == "exa") hooks.answer_checks_answer = true;
   if (id == "spider") hooks.guarded_url_input = "url";
+  if (id == "instantly") hooks.error_class = &instantly_error_class;
+  if (id == "apify") {
+    hooks.error_class = &apify_error_class;
+    hooks.error_message = &apify_error_message;
+  }
 }
 
 std::vector<ProviderDefinition> make_builtin_providers() {

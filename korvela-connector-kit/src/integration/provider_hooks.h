@@ -90,8 +90,6 @@ struct ProviderHooks {
   std::span<const std::string_view> normalized_keys;
   // Sent with every request between the declared headers and "Content-Type".
   std::span<const FixedHeader> fixed_headers;
-  // The answer hook also checks the answer: it runs first for its error alone.
-  bool answer_checks_answer = false;
   // An input key whose text must pass the outbound URL guard before the input
   // check runs; empty for none.
   std::string_view guarded_url_input;

@@ -43,10 +43,22 @@ class ProviderInstance final : public ProviderIntegration {
       std::string_view connection) const override;
   platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
       std::string_view method, const platform::json::Value& input) const override;
+  platform::Result<platform::json::Value, catalog::IntegrationError> map_answer(
+      std::string_view method, std::uint16_t status, const platform::json::Value& answer) const override;
+  platform::Result<platform::json::Value, catalog::IntegrationError> map_answer_with_input(
+      std::string_view method, std::uint16_t status, const platform::json::Value& answer,
+      const platform::json::Value& input) const override;
   std::span<const std::string_view> stored_omissions() const override;
   const catalog::IntegrationResult* method_result(std::string_view method) const override;
   std::span<const std::string_view> normalized_keys() const override;
+  bool is_miss(std::string_view method, const platform::json::Value& answer) const override;
+  platform::Result<NextPage, catalog::IntegrationError> next_page(PagingKind kind, const PageState& state,
+                                                                  const platform::json::Value& answer) const override;
+  model::ErrorClass error_class(std::optional<std::uint16_t> status,
+                                const platform::json::Value* answer) const override;
   bool is_tombstoned(std::string_view method) const override;
+  std::optional<std::string_view> error_code(std::uint16_t status, const platform::json::Value& answer) const override;
+  std::optional<std::string> error_message(std::uint16_t status, const platform::json::Value& answer) const override;
 
  private:
   const ProviderDefinition* definition_;

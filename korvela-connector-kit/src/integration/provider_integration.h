@@ -10,14 +10,17 @@
 // that only describe something never fail and give their empty answer instead.
 // The runtime sends nothing itself: the caller sends the requests it builds.
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "declaration-catalog/catalog_records.h"
 #include "declaration-catalog/integration_error.h"
 #include "declaration-model/enums.h"
+#include "korvela-connector-kit/src/integration/paging.h"
 #include "korvela-connector-kit/src/integration/provider_request.h"
 #include "platform/base/result.h"
 #include "platform/json/value.h"
@@ -78,14 +81,39 @@ class ProviderIntegration {
   // The provider request of a method call, without any credential.
   virtual platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
       std::string_view method, const platform::json::Value& input) const = 0;
+  // The row's answer of a provider answer: the provider's answer hooks, else the
+  // declared outputs. The status reaches only the provider's answer check.
+  virtual platform::Result<platform::json::Value, catalog::IntegrationError> map_answer(
+      std::string_view method, std::uint16_t status, const platform::json::Value& answer) const = 0;
+  // The same for a method whose answer is judged against the call's input; only a
+  // provider with its own extraction reads the input.
+  virtual platform::Result<platform::json::Value, catalog::IntegrationError> map_answer_with_input(
+      std::string_view method, std::uint16_t status, const platform::json::Value& answer,
+      const platform::json::Value& input) const = 0;
   // Pointers into an answer that the caller leaves out of what it stores.
   virtual std::span<const std::string_view> stored_omissions() const = 0;
   // The method's declared result, whose rules classify its answers.
   virtual const catalog::IntegrationResult* method_result(std::string_view method) const = 0;
   // Key names of the normalised answer that win.
   virtual std::span<const std::string_view> normalized_keys() const = 0;
+  // Whether an answer found nothing: the provider's own test, the method's declared
+  // result, the declaration's "miss", else whether the answer is null.
+  virtual bool is_miss(std::string_view method, const platform::json::Value& answer) const = 0;
+  // Where a list import goes after a page: the provider's own paging, else the
+  // declared "pages" read by the kind.
+  virtual platform::Result<NextPage, catalog::IntegrationError> next_page(
+      PagingKind kind, const PageState& state, const platform::json::Value& answer) const = 0;
+  // The class of a failed call, from whatever there was of a status and an answer.
+  virtual model::ErrorClass error_class(std::optional<std::uint16_t> status,
+                                        const platform::json::Value* answer) const = 0;
   // Whether the declaration has removed the method (or every method, by "*").
   virtual bool is_tombstoned(std::string_view method) const = 0;
+  // The provider's own error code of an error answer, a fixed text.
+  virtual std::optional<std::string_view> error_code(std::uint16_t status,
+                                                     const platform::json::Value& answer) const = 0;
+  // The provider's own message of an error answer, a copy.
+  virtual std::optional<std::string> error_message(std::uint16_t status,
+                                                   const platform::json::Value& answer) const = 0;
 
  protected:
   ProviderIntegration() = default;
