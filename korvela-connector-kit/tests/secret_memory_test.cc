@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "korvela-connector-kit/src/integration/auth/custom_headers.h"
+#include "korvela-connector-kit/src/integration/auth/provider_auth.h"
 #include "korvela-connector-kit/src/integration/connection_fields.h"
 #include "korvela-connector-kit/src/integration/credentials.h"
 #include "korvela-connector-kit/src/integration/stored_connection.h"
+#include "korvela-connector-kit/src/integration/provider_registry.h"
+#include "korvela-connector-kit/tests/fake_transport.h"
 #include "korvela-connector-kit/tests/instance_fixture.h"
 #include "korvela-connector-kit/tests/test_provider.h"
 #include "platform/json/reader.h"
@@ -34,8 +37,8 @@ std::string marked(std::string_view around = "") {
 
 // Runs the code under a watch; what it keeps must be released inside it.
 template <class Code>
-std::size_t marker_blocks_freed_by(Code code) {
-  FreedMemoryWatch watch(kMarker);
+std::size_t marker_blocks_freed_by(Code code, std::string_view marker = kMarker) {
+  FreedMemoryWatch watch(marker);
   code();
   return watch.blocks_with_marker();
 }
@@ -149,6 +152,94 @@ TEST(SecretMemory, APreparedInputLeavesNoCopyOfTheToken) {
               ASSERT_TRUE(prepared.ok());
               EXPECT_EQ(prepared->secret->view(), token);
             }),
+            0u);
+}
+
+// Short enough to sit inside a string object, where a move copies it and leaves it
+// in the buffer that is freed, all but its first byte (which the move zeroes): the
+// watch looks for that tail.
+constexpr std::string_view kShortMarker = "MK-5e3d";
+constexpr std::string_view kShortMarkerTail = kShortMarker.substr(1);
+
+TEST(SecretMemory, AuthenticatingARequestLeavesNoCopy) {
+  using catalog::AuthPlacement;
+  using catalog::ProviderAuth;
+  using Kind = AuthPlacement::Kind;
+  const std::string value(kShortMarker);
+  const std::string record = R"({"v":2,"provider":"p","fields":{"a":")" + value + R"(","b":")" + value + "1" +
+                             R"(","c":")" + value + "2" + R"(","d":")" + value + "3" + R"("}})";
+  const ProviderAuth auths[] = {
+      ProviderAuth{ProviderAuth::Fields{"p",
+                                        {{Kind::body, "a", "a", ""},
+                                         {Kind::body, "b", "b", ""},
+                                         {Kind::body, "c", "c", ""},
+                                         {Kind::header, "d", "X-D", "Key "},
+                                         {Kind::query, "a", "q", ""},
+                                         {Kind::path, "b", "id", ""},
+                                         {Kind::basic, "c", "d", ""}}}},
+      ProviderAuth{ProviderAuth::Fields{"p", {{Kind::body, "a", "a", ""}, {Kind::body, "missing", "m", ""}}}},
+      ProviderAuth{ProviderAuth::Header{"Authorization", "Bearer "}},
+      ProviderAuth{ProviderAuth::Query{"key"}},
+      ProviderAuth{ProviderAuth::Basic{"user", true}},
+      ProviderAuth{ProviderAuth::CustomHeaders{}},
+  };
+  const std::string custom = R"({"X-A":")" + value + R"(","X-B":")" + value + R"("})";
+  for (const ProviderAuth& auth : auths) {
+    SCOPED_TRACE(auth.form.index());
+    const std::string& credential =
+        std::holds_alternative<ProviderAuth::Fields>(auth.form) ? record
+        : std::holds_alternative<ProviderAuth::CustomHeaders>(auth.form) ? custom
+                                                                          : value;
+    EXPECT_EQ(marker_blocks_freed_by([&] {
+                ProviderRequest request;
+                request.url = SecretString("https://a.example.com/{id}");
+                request.body = *platform::json::parse(R"({"n":1})");
+                (void)auth::apply_provider_auth(request, auth, credential);
+              }, kShortMarkerTail),
+              0u);
+  }
+}
+
+TEST(SecretMemory, TheWatchSeesShortStringsMovedByAGrowingObject) {
+  const std::string value(kShortMarker);
+  FreedMemoryWatch watch(kShortMarkerTail);
+  {
+    platform::json::Object body;
+    for (char c = 'a'; c <= 'e'; ++c) body.append_new(std::string(1, c), platform::json::Value(value));
+    // Wiping what the object holds at the end misses what its growth left behind.
+    for (platform::json::Member& member : body) platform::secret::wipe(*member.value.if_string());
+  }
+  EXPECT_GT(watch.blocks_with_marker(), 0u);
+}
+
+TEST(SecretMemory, TestingAConnectionLeavesNoCopy) {
+  const ProviderRegistry registry = build_provider_registry(std::nullopt);
+  std::shared_ptr<const ProviderIntegration> adyntel;
+  for (const ProviderRegistration& entry : registry.entries) {
+    if (entry.id == "adyntel") adyntel = entry.provider;
+  }
+  ASSERT_NE(adyntel, nullptr);
+  const std::string value(kShortMarker);
+  const std::string record = R"({"v":2,"provider":"adyntel","fields":{"api_key":")" + value + R"(","email":")" +
+                             value + R"(@example.com"}})";
+  const std::string refused = value + "\t";
+  for (std::uint16_t status : {200, 401}) {
+    EXPECT_EQ(marker_blocks_freed_by([&] {
+                testing::FakeTransport transport(status);
+                (void)adyntel->test_connection(record, transport);
+                EXPECT_EQ(transport.sent.size(), 1u);
+              }, kShortMarkerTail),
+              0u);
+  }
+  EXPECT_EQ(marker_blocks_freed_by([&] {
+              testing::FakeTransport transport(IntegrationError(IntegrationError::TimedOut{}));
+              EXPECT_FALSE(adyntel->test_connection(record, transport).ok());
+            }, kShortMarkerTail),
+            0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] {
+              testing::FakeTransport transport;
+              EXPECT_FALSE(adyntel->test_connection(refused, transport).ok());
+            }, kShortMarkerTail),
             0u);
 }
 

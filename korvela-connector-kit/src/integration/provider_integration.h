@@ -28,6 +28,8 @@
 
 namespace korvela::kit {
 
+class HttpTransport;
+
 // A call input prepared from a stored credential, with the secret that the
 // credential yielded (an API token), if any. The caller owns both and wipes the
 // secret; a SecretString does so when it is released.
@@ -78,6 +80,13 @@ class ProviderIntegration {
   // connection hook, whatever the text.
   virtual platform::Result<platform::secret::SecretString, catalog::IntegrationError> read_connection(
       std::string_view connection) const = 0;
+  // Whether a credential (only read) works: the provider's declared test request,
+  // authenticated with a checked copy of it, sent once through the caller's
+  // transport (lent for the call), passing on a status from 200 to 299; the answer's
+  // body is never read. BadValue "provider takes no connection" for a provider that
+  // declares no test. The request and the copy are wiped on every path.
+  virtual platform::Status<catalog::IntegrationError> test_connection(std::string_view credential,
+                                                                      HttpTransport& transport) const = 0;
   // The provider request of a method call, without any credential.
   virtual platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
       std::string_view method, const platform::json::Value& input) const = 0;
