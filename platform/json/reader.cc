@@ -69,6 +69,14 @@ std::size_t plain_run_end(std::string_view text, std::size_t at, bool multibyte)
   }
 }
 
+// The bytes from an opening quote at `at` to the closing quote (both included),
+// or to the end of the text when the string is not closed.
+std::size_t written_string_length(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+  return std::min(end + 1, text.size()) - at;
+}
+
 }  // namespace
 
 ReadError Reader::error_at(std::size_t offset, std::string_view message) const {
@@ -255,6 +263,19 @@ Result<std::string, ReadError> Reader::read_string() {
   std::string out;
   if (!string_into(out)) return fail(take_fault());
   return out;
+}
+
+Result<secret::SecretString, ReadError> Reader::read_secret_string() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  if (*type != Type::string) return fail(error_here(message::kExpectedValue));
+  std::string scratch;
+  scratch.reserve(written_string_length(text_, pos_));
+  if (!string_into(scratch)) {
+    secret::wipe(scratch);
+    return fail(take_fault());
+  }
+  return secret::SecretString::take(scratch);
 }
 
 bool Reader::open(char bracket) {
@@ -554,6 +575,38 @@ Status<ReadError> Reader::skip_value() {
     return fail(take_fault());
   }
   return Done{};
+}
+
+Status<ReadError> Reader::skip_secret_value() {
+  auto type = peek();
+  if (!type) return fail(std::move(type).error());
+  switch (*type) {
+    case Type::string: {
+      auto text = read_secret_string();
+      if (!text) return fail(std::move(text).error());
+      return Done{};
+    }
+    case Type::array: {
+      if (auto s = begin_array(); !s) return s;
+      while (true) {
+        auto more = next_element();
+        if (!more) return fail(std::move(more).error());
+        if (!*more) return Done{};
+        if (auto s = skip_secret_value(); !s) return s;
+      }
+    }
+    case Type::object: {
+      if (auto s = begin_object(); !s) return s;
+      while (true) {
+        auto key = next_key();
+        if (!key) return fail(std::move(key).error());
+        if (!*key) return Done{};
+        if (auto s = skip_secret_value(); !s) return s;
+      }
+    }
+    default:
+      return skip_value();
+  }
 }
 
 Status<ReadError> Reader::finish() {

@@ -17,6 +17,7 @@
 
 #include "platform/base/result.h"
 #include "platform/json/value.h"
+#include "platform/secret/secret_string.h"
 
 namespace korvela::platform::json {
 
@@ -64,8 +65,16 @@ class Reader {
   Result<Value, ReadError> read_value();
   // Reads one value and forgets it; its syntax is checked all the same.
   Status<ReadError> skip_value();
+  // The same for a value inside a secret text: its strings are read as secrets,
+  // so nothing of them stays behind in freed memory. (Keys are read as usual.)
+  Status<ReadError> skip_secret_value();
 
   Result<std::string, ReadError> read_string();
+  // A string that is a secret: decoded into one buffer reserved at the string's
+  // written length, which the decoded text never exceeds, so the buffer never
+  // grows and leaves no copy behind; that buffer is wiped once the text has moved
+  // into the SecretString, and on a failure.
+  Result<secret::SecretString, ReadError> read_secret_string();
   Result<Number, ReadError> read_number();
   Result<bool, ReadError> read_bool();
   Status<ReadError> read_null();

@@ -118,6 +118,16 @@ void append_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void append_string(secret::SecretString& out, std::string_view text) {
+  // Reserved for the longest escaping (six bytes a character), so that the
+  // scratch text never grows and its one buffer is wiped below.
+  std::string scratch;
+  scratch.reserve(2 + 6 * text.size());
+  append_string(scratch, text);
+  out.append(scratch);
+  secret::wipe(scratch);
+}
+
 std::string write_string(std::string_view text) {
   std::string out;
   append_string(out, text);

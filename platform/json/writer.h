@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/json/value.h"
+#include "platform/secret/secret_string.h"
 
 namespace korvela::platform::json {
 
@@ -22,5 +23,7 @@ void append_compact(std::string& out, const Value& value, const Value& written, 
 // other character below U+0020 as \u00XX in lower-case hex, all else unescaped.
 void append_string(std::string& out, std::string_view text);
 std::string write_string(std::string_view text);
+// The same into memory that is wiped, for a text that is a secret.
+void append_string(secret::SecretString& out, std::string_view text);
 
 }  // namespace korvela::platform::json
