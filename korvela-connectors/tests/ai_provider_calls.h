@@ -17,6 +17,15 @@
 
 namespace korvela::connectors::testing {
 
+// A column's schema in canonical form, which reading keeps as it stands.
+inline constexpr std::string_view kIndustrySchema =
+    R"({"type":"object","properties":{"industry":{"type":"string"}},"required":["industry"],"additionalProperties":false})";
+
+// An input text that ends with the schema: the text before it opens the member.
+inline std::string with_industry_schema(std::string_view before) {
+  return std::string(before) + std::string(kIndustrySchema) + "}";
+}
+
 inline std::string describe(const catalog::IntegrationError& error) {
   using E = catalog::IntegrationError;
   if (const auto* bad = error.get<E::BadValue>()) return "BadValue " + std::string(bad->text);

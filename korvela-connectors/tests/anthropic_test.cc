@@ -16,21 +16,16 @@
 namespace korvela::connectors {
 namespace {
 
-using platform::json::Array;
-using platform::json::Object;
 using platform::json::Value;
 using testing::built_body;
 using testing::describe;
 using testing::extracted_answer;
+using testing::kIndustrySchema;
 using testing::mapped_answer;
 using testing::parse;
+using testing::with_industry_schema;
 
 const kit::ProviderIntegration& anthropic() { return kit::testing::builtin_provider("anthropic"); }
-
-constexpr std::string_view kSchema =
-    R"({"type":"object","properties":{"industry":{"type":"string"}},"required":["industry"],"additionalProperties":false})";
-
-std::string with_schema(std::string_view before) { return std::string(before) + std::string(kSchema) + "}"; }
 
 struct BodyCase {
   std::string name;
@@ -82,12 +77,12 @@ TEST(AnthropicRequest, BodyFollowsTheInput) {
        R"({"model":"m","input":"Hi","web_search":true,"max_searches":"many"})", "BadValue max_searches"},
       {"a bad max_searches fails with web search off", "generate", R"({"model":"m","input":"Hi","max_searches":6})",
        "BadValue max_searches"},
-      {"extract with a schema: the output format", "extract", with_schema(R"({"model":"m","input":"Hi","schema":)"),
-       plain + R"(,"output_config":{"format":{"type":"json_schema","schema":)" + std::string(kSchema) + "}}}"},
+      {"extract with a schema: the output format", "extract", with_industry_schema(R"({"model":"m","input":"Hi","schema":)"),
+       plain + R"(,"output_config":{"format":{"type":"json_schema","schema":)" + std::string(kIndustrySchema) + "}}}"},
       {"extract with a schema and web search: the schema in the prompt", "extract",
-       with_schema(R"({"model":"m","input":"Hi","web_search":true,"schema":)"),
+       with_industry_schema(R"({"model":"m","input":"Hi","web_search":true,"schema":)"),
        R"({"model":"m","max_tokens":4096,"messages":[{"role":"user","content":"Hi\n\nReply with only a JSON object that follows this JSON schema:\n)" +
-           platform::json::write_string(kSchema).substr(1) + R"(}],)" + tools + "3}]}"},
+           platform::json::write_string(kIndustrySchema).substr(1) + R"(}],)" + tools + "3}]}"},
       {"extract without a schema", "extract", R"({"model":"m","input":"Hi","schema":"  "})", plain + "}"},
       {"generate never reads the schema", "generate", R"({"model":"m","input":"Hi","schema":[1]})", plain + "}"},
       {"model missing comes first", "generate", R"({"input":"","web_search":"yes"})", "BadValue model"},
@@ -261,32 +256,28 @@ TEST(AnthropicAnswer, SaturatedInputTokensKeepTheirCost) {
   EXPECT_GT(cost->if_number()->as_double(), 1e13);
 }
 
-TEST(AnthropicAnswer, KeepsTheFirstTenSources) {
-  Array citations;
-  Array results;
-  for (int i = 0; i < 6; ++i) {
-    Object citation;
-    citation.append_new("url", "https://c.example/" + std::to_string(i));
-    citations.emplace_back(std::move(citation));
-    Object result;
-    result.append_new("url", "https://r.example/" + std::to_string(i));
-    results.emplace_back(std::move(result));
+// A finished turn of text blocks with the given texts.
+std::string text_turn(const std::vector<std::string>& texts) {
+  std::string content = "[";
+  for (const std::string& text : texts) {
+    if (content.size() > 1) content += ",";
+    content += R"({"type":"text","text":)" + platform::json::write_string(text) + "}";
   }
-  Object search;
-  search.append_new("type", "web_search_tool_result");
-  search.append_new("content", std::move(results));
-  Object text;
-  text.append_new("type", "text");
-  text.append_new("text", "ok");
-  text.append_new("citations", std::move(citations));
-  Array content;
-  content.emplace_back(std::move(search));
-  content.emplace_back(std::move(text));
-  Object turn_object;
-  turn_object.append_new("stop_reason", "end_turn");
-  turn_object.append_new("content", std::move(content));
+  return turn(content + "]");
+}
 
-  auto mapped = anthropic().map_answer("generate", 200, Value(std::move(turn_object)));
+TEST(AnthropicAnswer, KeepsTheFirstTenSources) {
+  std::string citations;
+  std::string results;
+  for (int i = 0; i < 6; ++i) {
+    const std::string separator = i == 0 ? "" : ",";
+    citations += separator + R"({"url":"https://c.example/)" + std::to_string(i) + "\"}";
+    results += separator + R"({"url":"https://r.example/)" + std::to_string(i) + "\"}";
+  }
+  auto mapped = anthropic().map_answer(
+      "generate", 200,
+      parse(turn(R"([{"type":"web_search_tool_result","content":[)" + results +
+                 R"(]},{"type":"text","text":"ok","citations":[)" + citations + "]}]")));
   ASSERT_TRUE(mapped.ok());
   const Value* sources = mapped->get("sources");
   ASSERT_NE(sources, nullptr);
@@ -315,17 +306,7 @@ TEST(AnthropicAnswer, LongTextsStopAtTheLimitOnACharacterBoundary) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Array content;
-    for (const std::string& block_text : c.blocks) {
-      Object block;
-      block.append_new("type", "text");
-      block.append_new("text", block_text);
-      content.emplace_back(std::move(block));
-    }
-    Object turn_object;
-    turn_object.append_new("stop_reason", "end_turn");
-    turn_object.append_new("content", std::move(content));
-    auto mapped = anthropic().map_answer("generate", 200, Value(std::move(turn_object)));
+    auto mapped = anthropic().map_answer("generate", 200, parse(text_turn(c.blocks)));
     ASSERT_TRUE(mapped.ok());
     const Value* text = mapped->get("text");
     const Value* output = mapped->get("output");
@@ -337,17 +318,8 @@ TEST(AnthropicAnswer, LongTextsStopAtTheLimitOnACharacterBoundary) {
 
 TEST(AnthropicAnswer, TextBlankWithinTheLimitIsUnusable) {
   // Only what is kept counts: the text past the limit never reaches the row.
-  Object block;
-  block.append_new("type", "text");
-  block.append_new("text", std::string(1'000'000, ' ') + "late");
-  Array content;
-  content.emplace_back(std::move(block));
-  Object turn_object;
-  turn_object.append_new("stop_reason", "end_turn");
-  turn_object.append_new("content", std::move(content));
-  auto mapped = anthropic().map_answer("generate", 200, Value(std::move(turn_object)));
-  ASSERT_FALSE(mapped.ok());
-  EXPECT_EQ(describe(mapped.error()), "UnusableAnswer 7");
+  EXPECT_EQ(mapped_answer(anthropic(), "generate", text_turn({std::string(1'000'000, ' ') + "late"})),
+            "UnusableAnswer 7");
 }
 
 TEST(AnthropicExtract, HoldsTheJsonToTheSchemaOfExtract) {
@@ -356,7 +328,7 @@ TEST(AnthropicExtract, HoldsTheJsonToTheSchemaOfExtract) {
       R"({"json":{"industry":"Retail"},"text":"{\"industry\": \"Retail\"}","output":"{\"industry\": \"Retail\"}"})";
   const std::string prose = turn(R"([{"type":"text","text":"It sells shoes."}])");
   const std::string wrong_field = turn(R"([{"type":"text","text":"{\"sector\": \"Retail\"}"}])");
-  const std::string schema_input = with_schema(R"({"schema":)");
+  const std::string schema_input = with_industry_schema(R"({"schema":)");
   struct Case {
     std::string name;
     std::string_view method;
@@ -366,7 +338,7 @@ TEST(AnthropicExtract, HoldsTheJsonToTheSchemaOfExtract) {
   };
   const Case cases[] = {
       {"a fitting answer is the AI answer", "extract", fitting, schema_input, fitting_row},
-      {"a schema given as text", "extract", fitting, R"({"schema":)" + platform::json::write_string(kSchema) + "}",
+      {"a schema given as text", "extract", fitting, R"({"schema":)" + platform::json::write_string(kIndustrySchema) + "}",
        fitting_row},
       {"no JSON in the answer", "extract", prose, schema_input,
        "FieldError answer: the answer is not a JSON object"},
@@ -394,7 +366,7 @@ TEST(AnthropicExtract, GenerateGivesTheSameThroughBothOperations) {
   };
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);
-    EXPECT_EQ(extracted_answer(anthropic(), "generate", answer, with_schema(R"({"model":"m","schema":)")),
+    EXPECT_EQ(extracted_answer(anthropic(), "generate", answer, with_industry_schema(R"({"model":"m","schema":)")),
               mapped_answer(anthropic(), "generate", answer));
   }
 }

@@ -21,22 +21,19 @@ using platform::json::Value;
 using testing::built_body;
 using testing::describe;
 using testing::extracted_answer;
+using testing::kIndustrySchema;
 using testing::mapped_answer;
 using testing::parse;
+using testing::with_industry_schema;
 
 const kit::ProviderIntegration& openai() { return kit::testing::builtin_provider("openai"); }
-
-constexpr std::string_view kSchema =
-    R"({"type":"object","properties":{"industry":{"type":"string"}},"required":["industry"],"additionalProperties":false})";
-
-std::string with_schema(std::string_view before) { return std::string(before) + std::string(kSchema) + "}"; }
 
 TEST(OpenaiRequest, BodyFollowsTheInput) {
   const std::string plain = R"({"model":"m","input":"Hi")";
   const std::string search = R"("tools":[{"type":"web_search"}],"include":["web_search_call.action.sources"])";
   const std::string format =
       R"("text":{"format":{"type":"json_schema","name":"korvela_extract","strict":true,"schema":)" +
-      std::string(kSchema) + "}}";
+      std::string(kIndustrySchema) + "}}";
   struct Case {
     std::string name;
     std::string_view method;
@@ -49,9 +46,9 @@ TEST(OpenaiRequest, BodyFollowsTheInput) {
       {"web search off by text", "generate", R"({"model":"m","input":"Hi","web_search":" False "})", plain + "}"},
       {"web search on", "generate", R"({"model":"m","input":"Hi","web_search":true})", plain + "," + search + "}"},
       {"extract with a schema: the strict text format", "extract",
-       with_schema(R"({"model":"m","input":"Hi","schema":)"), plain + "," + format + "}"},
+       with_industry_schema(R"({"model":"m","input":"Hi","schema":)"), plain + "," + format + "}"},
       {"extract with a schema and web search", "extract",
-       with_schema(R"({"model":"m","input":"Hi","web_search":"TRUE","schema":)"),
+       with_industry_schema(R"({"model":"m","input":"Hi","web_search":"TRUE","schema":)"),
        plain + "," + format + "," + search + "}"},
       {"extract without a schema", "extract", R"({"model":"m","input":"Hi"})", plain + "}"},
       {"generate never reads the schema", "generate", R"({"model":"m","input":"Hi","schema":[1]})", plain + "}"},
@@ -258,7 +255,7 @@ TEST(OpenaiExtract, HoldsTheJsonToTheSchemaOfExtract) {
   const std::string fitting = completed("[" + message(R"("{\"industry\": \"Retail\"}")") + "]");
   const std::string fenced = completed("[" + message(R"("```json\n{\"industry\": \"Retail\"}\n```")") + "]");
   const std::string number = completed("[" + message(R"("42")") + "]");
-  const std::string schema_input = with_schema(R"({"schema":)");
+  const std::string schema_input = with_industry_schema(R"({"schema":)");
   struct Case {
     std::string name;
     std::string_view method;
@@ -296,7 +293,7 @@ TEST(OpenaiExtract, GenerateGivesTheSameThroughBothOperations) {
   };
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);
-    EXPECT_EQ(extracted_answer(openai(), "generate", answer, with_schema(R"({"model":"m","schema":)")),
+    EXPECT_EQ(extracted_answer(openai(), "generate", answer, with_industry_schema(R"({"model":"m","schema":)")),
               mapped_answer(openai(), "generate", answer));
   }
 }
