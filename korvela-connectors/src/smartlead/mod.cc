@@ -106,56 +106,48 @@ input::Read<Value> single_lead_body(const Value& input) { return input::build_le
 // answer, or an object inside it), and only when the result has no member of that
 // name yet: a member written earlier keeps its value and its place.
 
-bool can_fill(const Object& result, std::string_view name) { return !result.contains(name); }
-
-void fill(Object& result, std::string_view name, const Value& value) {
-  result.append_new(std::string(name), copy_json_value(value));
-}
-
 bool is_filled_text(const Value& value) {
   const std::string* text = value.if_string();
   return text != nullptr && !text->empty();
 }
+bool is_scalar(const Value& value) { return is_filled_text(value) || value.is_number(); }
+bool is_bool(const Value& value) { return value.is_bool(); }
+bool is_number(const Value& value) { return value.is_number(); }
+bool is_array(const Value& value) { return value.is_array(); }
+bool is_object_or_array(const Value& value) { return value.is_object() || value.is_array(); }
 
-void copy_text(Object& result, const Value& source, std::string_view name) {
-  const Value* value = source.get(name);
-  if (value != nullptr && is_filled_text(*value) && can_fill(result, name)) fill(result, name, *value);
-}
-
-void copy_scalar(Object& result, const Value& source, std::string_view from, std::string_view to) {
-  const Value* value = source.get(from);
-  if (value != nullptr && (is_filled_text(*value) || value->is_number()) && can_fill(result, to)) {
-    fill(result, to, *value);
+// Fills `name` with a copy of the value, when there is one that `accepts` takes.
+void copy_when(Object& result, const Value* value, std::string_view name, bool (*accepts)(const Value&)) {
+  if (value != nullptr && accepts(*value) && !result.contains(name)) {
+    result.append_new(std::string(name), copy_json_value(*value));
   }
 }
 
+void copy_text(Object& result, const Value& source, std::string_view name) {
+  copy_when(result, source.get(name), name, &is_filled_text);
+}
+void copy_scalar(Object& result, const Value& source, std::string_view from, std::string_view to) {
+  copy_when(result, source.get(from), to, &is_scalar);
+}
 void copy_bool(Object& result, const Value& source, std::string_view name) {
-  const Value* value = source.get(name);
-  if (value != nullptr && value->is_bool() && can_fill(result, name)) fill(result, name, *value);
+  copy_when(result, source.get(name), name, &is_bool);
 }
-
 void copy_number(Object& result, const Value& source, std::string_view name) {
-  const Value* value = source.get(name);
-  if (value != nullptr && value->is_number() && can_fill(result, name)) fill(result, name, *value);
+  copy_when(result, source.get(name), name, &is_number);
 }
-
 void copy_array(Object& result, const Value& source, std::string_view name) {
-  const Value* value = source.get(name);
-  if (value != nullptr && value->is_array() && can_fill(result, name)) fill(result, name, *value);
+  copy_when(result, source.get(name), name, &is_array);
 }
 
 // The provider's "ok" flag stands for "success" where that is missing.
-void read_success(Object& result, const Value& answer) {
-  const Value* ok = answer.get("ok");
-  if (ok != nullptr && ok->is_bool() && can_fill(result, "success")) fill(result, "success", *ok);
-}
+void read_success(Object& result, const Value& answer) { copy_when(result, answer.get("ok"), "success", &is_bool); }
 
 // A list method's items: the named member when it is an array, else the whole
 // answer when that is one.
 void copy_list(Object& result, const Value& answer, std::string_view member, std::string_view name) {
   const Value* list = answer.get(member);
-  if (list == nullptr || !list->is_array()) list = answer.is_array() ? &answer : nullptr;
-  if (list != nullptr && can_fill(result, name)) fill(result, name, *list);
+  if (list == nullptr || !list->is_array()) list = &answer;
+  copy_when(result, list, name, &is_array);
 }
 
 bool is_true(const Value* value) {
@@ -165,7 +157,7 @@ bool is_true(const Value* value) {
 
 // The text fields of a found lead, in result order.
 constexpr std::string_view kLookupTexts[] = {
-    "email",   "first_name",       "last_name",   "company_name", "phone_number", "website",
+    "email",    "first_name",       "last_name",   "company_name", "phone_number", "website",
     "location", "linkedin_profile", "company_url", "created_at",
 };
 
@@ -173,10 +165,7 @@ void answer_lead_lookup(Object& result, const Value& answer) {
   copy_scalar(result, answer, "id", "lead_id");
   for (std::string_view name : kLookupTexts) copy_text(result, answer, name);
   copy_bool(result, answer, "is_unsubscribed");
-  const Value* custom = answer.get(input::kCustomFields);
-  if (custom != nullptr && (custom->is_object() || custom->is_array()) && can_fill(result, input::kCustomFields)) {
-    fill(result, input::kCustomFields, *custom);
-  }
+  copy_when(result, answer.get(input::kCustomFields), input::kCustomFields, &is_object_or_array);
   copy_array(result, answer, "lead_campaign_data");
 }
 
@@ -185,8 +174,8 @@ void answer_lead_update(Object& result, const Value& answer) {
   copy_text(result, answer, "email");
   copy_bool(result, answer, "success");
   copy_text(result, answer, "message");
-  if ((is_true(answer.get("ok")) || is_true(answer.get("success"))) && can_fill(result, "status")) {
-    fill(result, "status", Value("updated"));
+  if ((is_true(answer.get("ok")) || is_true(answer.get("success"))) && !result.contains("status")) {
+    result.append_new("status", Value("updated"));
   }
 }
 
@@ -246,11 +235,9 @@ void answer_lead_update_category(Object& result, const Value& answer) {
 // "total_leads" is read only when the answer has no "total" at all.
 void answer_lead_status_in_campaign(Object& result, const Value& answer) {
   const Value* total = answer.get("total");
-  if (total == nullptr) total = answer.get("total_leads");
-  if (total != nullptr && total->is_number() && can_fill(result, "total")) fill(result, "total", *total);
+  copy_when(result, total != nullptr ? total : answer.get("total_leads"), "total", &is_number);
   const Value* leads = answer.get("leads");
-  if (leads == nullptr || !leads->is_array()) leads = answer.get("data");
-  if (leads != nullptr && leads->is_array() && can_fill(result, "leads")) fill(result, "leads", *leads);
+  copy_when(result, leads != nullptr && leads->is_array() ? leads : answer.get("data"), "leads", &is_array);
 }
 
 // ---- Empty tests, on the result object that answer gives ----
