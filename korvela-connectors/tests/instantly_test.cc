@@ -52,9 +52,17 @@ std::string built_url(std::string_view method, const Value& input) {
   return std::string(request->url.view());
 }
 
-std::string replaced(std::string text, std::string_view marker, std::string_view with) {
-  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + with.size())) {
-    text.replace(at, marker.size(), with);
+// A marker in a case's text and what is written in for it.
+struct Marker {
+  std::string_view marker;
+  std::string_view text;
+};
+
+std::string replaced(std::string text, std::span<const Marker> markers) {
+  for (const Marker& m : markers) {
+    for (std::size_t at = text.find(m.marker); at != std::string::npos; at = text.find(m.marker, at + m.text.size())) {
+      text.replace(at, m.marker.size(), m.text);
+    }
   }
   return text;
 }
@@ -67,10 +75,10 @@ struct BodyCase {
   const char* expected;
 };
 
-void expect_bodies(std::span<const BodyCase> cases, std::string_view marker = {}, std::string_view with = {}) {
+void expect_bodies(std::span<const BodyCase> cases, std::span<const Marker> markers = {}) {
   for (const BodyCase& c : cases) {
-    const std::string input = marker.empty() ? c.input : replaced(c.input, marker, with);
-    const std::string expected = marker.empty() ? c.expected : replaced(c.expected, marker, with);
+    const std::string input = replaced(c.input, markers);
+    const std::string expected = replaced(c.expected, markers);
     SCOPED_TRACE(std::string(c.method) + " " + input);
     const Value value = parse(input);
     EXPECT_EQ(built_body(c.method, value), expected);
@@ -296,7 +304,8 @@ TEST(InstantlyBodies, CampaignCreateBuildsItsBodyInWireOrder) {
       {"campaign_create", R"({"name":"N","campaign_schedule":$S,"provider_routing_rules":[{"recipient_esp":[]}]})",
        "!provider_routing_rules"},
   };
-  expect_bodies(cases, "$S", kSchedule);
+  const Marker schedule[] = {{"$S", kSchedule}};
+  expect_bodies(cases, schedule);
 }
 
 TEST(InstantlyBodies, CampaignScheduleChecksWindowsThenDates) {
@@ -315,57 +324,53 @@ TEST(InstantlyBodies, CampaignScheduleChecksWindowsThenDates) {
       {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":["W"]}})", "!campaign_schedule"},
       {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":[{"timezone":"Nowhere"}]}})", "!name"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":true},"timezone":"America/New_York"}]}})",
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,$D,"timezone":"America/New_York"}]}})",
        "!timezone"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":true},"timezone":"america/chicago"}]}})",
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,$D,"timezone":"america/chicago"}]}})",
        "!timezone"},
+      {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,$D}]}})", "!timezone"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":true}}]}})",
-       "!timezone"},
-      {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":"9-17","days":{},"timezone":"America/Chicago"}]}})",
-       "!timing"},
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":"9-17","days":{},$Z}]}})", "!timing"},
       // The days are checked before the times.
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"25:00"},"days":{},"timezone":"America/Chicago"}]}})",
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"25:00"},"days":{},$Z}]}})",
        "!days"},
-      {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"7":true},"timezone":"America/Chicago"}]}})",
+      {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,"days":{"7":true},$Z}]}})",
        "!days"},
-      {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"01":true},"timezone":"America/Chicago"}]}})",
+      {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,"days":{"01":true},$Z}]}})",
        "!days"},
-      {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":"true"},"timezone":"America/Chicago"}]}})",
+      {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,"days":{"1":"true"},$Z}]}})",
        "!days"},
+      {"campaign_create", R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W",$G,$Z}]}})", "!days"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"timezone":"America/Chicago"}]}})",
-       "!days"},
-      {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"24:00","to":"17:00"},"days":{"1":true},"timezone":"America/Chicago"}]}})",
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"24:00","to":"17:00"},$D,$Z}]}})",
        "!timing"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"9:00","to":"17:00"},"days":{"1":true},"timezone":"America/Chicago"}]}})",
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"9:00","to":"17:00"},$D,$Z}]}})",
        "!timing"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:60"},"days":{"1":true},"timezone":"America/Chicago"}]}})",
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:60"},$D,$Z}]}})",
        "!timing"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00"},"days":{"1":true},"timezone":"America/Chicago"}]}})",
-       "!timing"},
+       R"({"name":"N","campaign_schedule":{"schedules":[{"name":"W","timing":{"from":"09:00"},$D,$Z}]}})", "!timing"},
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"start_date":"2026-1-5","schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":true},"timezone":"America/Chicago"}]}})",
+       R"({"name":"N","campaign_schedule":{"start_date":"2026-1-5","schedules":[{"name":"W",$G,$D,$Z}]}})",
        "!start_date"},
-      {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"end_date":null,"schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":true},"timezone":"America/Chicago"}]}})",
+      {"campaign_create", R"({"name":"N","campaign_schedule":{"end_date":null,"schedules":[{"name":"W",$G,$D,$Z}]}})",
        "!end_date"},
       // A window's error comes before a date's, since the dates are read last.
       {"campaign_create",
-       R"({"name":"N","campaign_schedule":{"start_date":"soon","schedules":[{"name":"W","timing":{"from":"09:00","to":"17:00"},"days":{"1":true},"timezone":"UTC"}]}})",
+       R"({"name":"N","campaign_schedule":{"start_date":"soon","schedules":[{"name":"W",$G,$D,"timezone":"UTC"}]}})",
        "!timezone"},
   };
-  expect_bodies(cases);
+  // The parts of a window that pass.
+  const Marker window[] = {
+      {"$G", R"("timing":{"from":"09:00","to":"17:00"})"},
+      {"$D", R"("days":{"1":true})"},
+      {"$Z", R"("timezone":"America/Chicago")"},
+  };
+  expect_bodies(cases, window);
 }
 
 const catalog::IntegrationMethod& declared_method(std::string_view id) {

@@ -133,14 +133,16 @@ Result<Json> read_variant(const Json& variant) {
 
 Result<Json> read_step(const Json& step) {
   Object out;
-  if (auto type = put_choice(out, kType, step.get(kType), kStepTypes, kSequences); !type)
+  if (auto type = put_choice(out, kType, step.get(kType), kStepTypes, kSequences); !type) {
     return fail(std::move(type).error());
+  }
   const Json* delay = step.get(kDelay);
   if (delay == nullptr || !number_within(*delay, 0, kLargestDelay)) return fail(bad(kSequences));
   out.set(std::string(kDelay), copy_json_value(*delay));
   if (const Json* unit = step.get(kDelayUnit)) {
-    if (auto put = put_choice(out, kDelayUnit, unit, kDelayUnits, kSequences); !put)
+    if (auto put = put_choice(out, kDelayUnit, unit, kDelayUnits, kSequences); !put) {
       return fail(std::move(put).error());
+    }
   }
   const Array* variants = array_at(step, kVariants);
   if (variants == nullptr || variants->empty() || variants->size() > kLargestVariantCount) {
@@ -197,8 +199,9 @@ Result<Json> read_limit_override(const Json& value) {
     out.set(std::string(kDailyLimit), copy_json_value(*limit));
   }
   if (const Json* scope = value.get(kScope)) {
-    if (auto put = put_choice(out, kScope, scope, kLimitScopes, kLimitOverride); !put)
+    if (auto put = put_choice(out, kScope, scope, kLimitScopes, kLimitOverride); !put) {
       return fail(std::move(put).error());
+    }
   }
   return Json(std::move(out));
 }
@@ -214,8 +217,9 @@ Result<Json> read_routing_rule(const Json& rule) {
     const Array* providers = value->if_array();
     if (providers == nullptr) return fail(bad(kRoutingRules));
     for (const Json& provider : *providers) {
-      if (auto choice = check_choice(&provider, kEmailProviders, kRoutingRules); !choice)
+      if (auto choice = check_choice(&provider, kEmailProviders, kRoutingRules); !choice) {
         return fail(std::move(choice).error());
+      }
     }
     out.set(std::string(key), copy_json_value(*value));
   }
