@@ -9,7 +9,7 @@
 
 #include "korvela-connector-kit/tests/builtin_provider.h"
 #include "korvela-connectors/src/exa/mod.h"
-#include "korvela-connectors/tests/test_json.h"
+#include "korvela-connectors/tests/provider_cases.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors {
@@ -17,45 +17,20 @@ namespace {
 
 using platform::json::Value;
 using platform::json::write_compact;
+using testing::built_body;
+using testing::error_text;
+using testing::expect_answers;
+using testing::expect_bodies;
+using testing::mapped_answer;
 using testing::parse;
+using testing::TextCase;
 
 const kit::ProviderIntegration& exa_provider() { return kit::testing::builtin_provider("exa"); }
 
-std::string error_text(const catalog::IntegrationError& error) {
-  if (const auto* bad = error.get<catalog::IntegrationError::BadValue>()) return std::string(bad->text);
-  return "kind " + std::to_string(error.kind_number());
-}
-
-// The compact body of a call, or "! " and the error; check_input must agree.
-std::string body_of(std::string_view method, const Value& input) {
-  auto request = exa_provider().build_request(method, input);
-  auto checked = exa_provider().check_input(method, input);
-  EXPECT_EQ(checked.ok(), request.ok());
-  if (!request.ok()) {
-    if (!checked.ok()) {
-      EXPECT_EQ(checked.error(), request.error());
-    }
-    return "! " + error_text(request.error());
-  }
-  EXPECT_TRUE(request->body.has_value());
-  return request->body ? write_compact(*request->body) : "no body";
-}
-
-struct BodyCase {
-  std::string_view method;
-  std::string_view input;
-  std::string_view body;
-};
-
-void expect_bodies(std::span<const BodyCase> cases) {
-  for (const BodyCase& c : cases) {
-    SCOPED_TRACE(std::string(c.method) + " " + std::string(c.input));
-    EXPECT_EQ(body_of(c.method, parse(c.input)), c.body);
-  }
-}
+std::string body_of(std::string_view method, const Value& input) { return built_body(exa_provider(), method, input); }
 
 TEST(ExaRequests, AnswerBodies) {
-  const BodyCase cases[] = {
+  const TextCase cases[] = {
       {"answer", R"({"query": "  Who founded it?  "})", R"({"query":"Who founded it?"})"},
       // Every member in its fixed place, whatever the input's order.
       {"answer",
@@ -91,11 +66,11 @@ TEST(ExaRequests, AnswerBodies) {
       {"answer", R"({"query": "q", "schema": 1, "model": "bad"})", "! model"},
       {"answer", R"(["query"])", "! query"},
   };
-  expect_bodies(cases);
+  expect_bodies(exa_provider(), cases);
 }
 
 TEST(ExaRequests, ContentsBodies) {
-  const BodyCase cases[] = {
+  const TextCase cases[] = {
       {"contents", R"({"url": " example.com "})", R"({"urls":["https://example.com"],"text":{"maxCharacters":20000}})"},
       {"contents",
        R"({"maxAgeHours": -1, "subpageTarget": "pricing, about\nteam,,", "subpages": 0, "summaryQuery": " What? ",
@@ -141,7 +116,7 @@ TEST(ExaRequests, ContentsBodies) {
       {"contents", R"({"url": "a.example", "maxAgeHours": "-2"})", "! maxAgeHours"},
       {"contents", R"({"url": "a.example", "maxAgeHours": -1.0})", "! maxAgeHours"},
   };
-  expect_bodies(cases);
+  expect_bodies(exa_provider(), cases);
 }
 
 TEST(ExaRequests, PageAddressesAreAtMost2048Bytes) {
@@ -161,7 +136,7 @@ TEST(ExaRequests, PageAddressesAreAtMost2048Bytes) {
 }
 
 TEST(ExaRequests, SearchBodies) {
-  const BodyCase cases[] = {
+  const TextCase cases[] = {
       {"search", R"({"query": " vector databases "})", R"({"query":"vector databases","numResults":10})"},
       {"search",
        R"({"moderation": "TRUE", "userLocation": "us", "objective": " compare ", "category": " company ",
@@ -198,7 +173,7 @@ TEST(ExaRequests, SearchBodies) {
       {"search", R"({"query": "q", "type": "bad", "numResults": 0})", "! type"},
       {"search", R"({"query": 5})", "! query"},
   };
-  expect_bodies(cases);
+  expect_bodies(exa_provider(), cases);
 }
 
 // A domain list input as a JSON text: `count` items, the one at `blank` (when
@@ -255,33 +230,16 @@ TEST(ExaRequests, ListsAreBoundedByTheirItems) {
 TEST(ExaRequests, RefuseAMethodTheModuleDoesNotServe) {
   auto body = exa::request_body("find_similar", parse(R"({"query": "q"})"));
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(error_text(body.error()), "exa operation");
+  EXPECT_EQ(error_text(body.error()), "! exa operation");
   auto result = exa::answer("find_similar", parse(R"({"results": []})"));
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(error_text(result.error()), "exa operation");
+  EXPECT_EQ(error_text(result.error()), "! exa operation");
 }
 
-std::string mapped(std::string_view method, const Value& answer) {
-  auto row = exa_provider().map_answer(method, 200, answer);
-  if (!row.ok()) return "! " + error_text(row.error());
-  return write_compact(*row);
-}
-
-struct AnswerCase {
-  std::string_view method;
-  std::string_view answer;
-  std::string_view result;
-};
-
-void expect_results(std::span<const AnswerCase> cases) {
-  for (const AnswerCase& c : cases) {
-    SCOPED_TRACE(std::string(c.method) + " " + std::string(c.answer));
-    EXPECT_EQ(mapped(c.method, parse(c.answer)), c.result);
-  }
-}
+std::string mapped(std::string_view method, const Value& answer) { return mapped_answer(exa_provider(), method, answer); }
 
 TEST(ExaAnswers, AnswersCarryTheirSources) {
-  const AnswerCase cases[] = {
+  const TextCase cases[] = {
       {"answer",
        R"({"requestId": "r1", "answer": "Founded in 1999.",
            "citations": [{"url": " https://a.example/about ", "title": "About"}, {"title": "no url"},
@@ -297,7 +255,7 @@ TEST(ExaAnswers, AnswersCarryTheirSources) {
       {"answer", R"({"citations": []})", "! exa response"},
       {"answer", R"("Founded in 1999.")", "! exa response"},
   };
-  expect_results(cases);
+  expect_answers(exa_provider(), cases);
 
   std::string twelve = R"({"answer": "a", "citations": [)";
   for (int i = 0; i < 12; ++i) twelve += (i > 0 ? "," : "") + std::string(R"({"url": "https://s)") + std::to_string(i) + R"(.example"})";
@@ -309,7 +267,7 @@ TEST(ExaAnswers, AnswersCarryTheirSources) {
 }
 
 TEST(ExaAnswers, SearchResultsKeepTheirShortFields) {
-  const AnswerCase cases[] = {
+  const TextCase cases[] = {
       {"search",
        R"({"results": [{"id": "x", "score": 0.950, "author": ["Ann"], "publishedDate": null, "title": "T",
                         "url": "https://a.example", "text": "long"},
@@ -320,11 +278,11 @@ TEST(ExaAnswers, SearchResultsKeepTheirShortFields) {
       {"search", R"({"data": []})", "! exa response"},
       {"search", R"([])", "! exa response"},
   };
-  expect_results(cases);
+  expect_answers(exa_provider(), cases);
 }
 
 TEST(ExaAnswers, ContentsGiveThePageOrItsFailure) {
-  const AnswerCase cases[] = {
+  const TextCase cases[] = {
       {"contents",
        R"({"results": [{"id": "i", "url": "https://a.example", "title": "A", "text": "body", "summary": "sum",
                         "image": "x", "subpages": [{"url": "https://a.example/p", "title": 3, "text": "t", "id": 1}, 5]},
@@ -355,7 +313,7 @@ TEST(ExaAnswers, ContentsGiveThePageOrItsFailure) {
       {"contents", R"({})", "! exa response"},
       {"contents", R"([{"url": "https://a.example"}])", "! exa response"},
   };
-  expect_results(cases);
+  expect_answers(exa_provider(), cases);
 }
 
 // A text of `bytes` bytes whose last character ends at `bytes`: ASCII, then one

@@ -12,7 +12,7 @@
 
 #include "korvela-connector-kit/tests/builtin_provider.h"
 #include "korvela-connectors/src/serper/mod.h"
-#include "korvela-connectors/tests/test_json.h"
+#include "korvela-connectors/tests/provider_cases.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors {
@@ -22,24 +22,17 @@ using kit::PageState;
 using kit::PagingKind;
 using platform::json::Value;
 using platform::json::write_compact;
+using testing::error_text;
+using testing::expect_answers;
+using testing::expect_bodies;
+using testing::mapped_answer;
 using testing::parse;
+using testing::TextCase;
 
 const kit::ProviderIntegration& serper_provider() { return kit::testing::builtin_provider("serper"); }
 
-// The fixed text of a BadValue, or a mark that the error is of another kind.
-std::string error_text(const catalog::IntegrationError& error) {
-  if (const auto* bad = error.get<catalog::IntegrationError::BadValue>()) return std::string(bad->text);
-  return "kind " + std::to_string(error.kind_number());
-}
-
 TEST(SerperRequests, BuildBodiesFromTheCallInput) {
-  struct Case {
-    std::string_view method;
-    std::string_view input;
-    std::string_view body = {};   // compact, when the body is built
-    std::string_view error = {};  // the BadValue text otherwise
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       // The query is trimmed; optional texts go as given, a blank one stays out.
       {"search", R"({"q": "  coffee  roasters ", "gl": "  ", "hl": " en "})",
        R"({"q":"coffee  roasters","hl":" en "})"},
@@ -74,30 +67,14 @@ TEST(SerperRequests, BuildBodiesFromTheCallInput) {
        R"({"placeId":"p","limit":20,"nextPageToken":" t "})"},
       {"reviews_row", R"({"placeId": "p", "nextPageToken": "  "})", R"({"placeId":"p"})"},
       // Without the required text there is no body.
-      {"search", R"({"num": 10})", {}, "q"},
-      {"search_row", R"({"q": "   "})", {}, "q"},
-      {"maps", R"({"q": 5})", {}, "q"},
-      {"maps_row", R"(null)", {}, "q"},
-      {"reviews", R"({"q": "x", "cid": "1028"})", {}, "placeId"},
-      {"reviews_row", R"({"placeId": ["p"]})", {}, "placeId"},
+      {"search", R"({"num": 10})", "! q"},
+      {"search_row", R"({"q": "   "})", "! q"},
+      {"maps", R"({"q": 5})", "! q"},
+      {"maps_row", R"(null)", "! q"},
+      {"reviews", R"({"q": "x", "cid": "1028"})", "! placeId"},
+      {"reviews_row", R"({"placeId": ["p"]})", "! placeId"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.method) + " " + std::string(c.input));
-    const Value input = parse(c.input);
-    auto request = serper_provider().build_request(c.method, input);
-    auto checked = serper_provider().check_input(c.method, input);
-    if (c.error.empty()) {
-      ASSERT_TRUE(request.ok()) << error_text(request.error());
-      ASSERT_TRUE(request->body.has_value());
-      EXPECT_EQ(write_compact(*request->body), c.body);
-      EXPECT_TRUE(checked.ok());
-    } else {
-      ASSERT_FALSE(request.ok()) << write_compact(*request->body);
-      EXPECT_EQ(error_text(request.error()), c.error);
-      ASSERT_FALSE(checked.ok());
-      EXPECT_EQ(checked.error(), request.error());
-    }
-  }
+  expect_bodies(serper_provider(), cases);
 }
 
 TEST(SerperRequests, PostEachMethodToItsPathWithAJsonBody) {
@@ -129,7 +106,7 @@ TEST(SerperRequests, PostEachMethodToItsPathWithAJsonBody) {
 TEST(SerperRequests, RefuseAMethodTheModuleDoesNotServe) {
   auto body = serper::request_body("images", parse(R"({"q": "x"})"));
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(error_text(body.error()), "serper operation");
+  EXPECT_EQ(error_text(body.error()), "! serper operation");
   EXPECT_FALSE(serper::answer("images", parse(R"({"images": []})")).has_value());
 }
 
@@ -143,7 +120,7 @@ std::string state_text(const PageState& state) {
 
 // A next page as text: the state, "end" or "! error".
 std::string next_text(const platform::Result<kit::NextPage, catalog::IntegrationError>& next) {
-  if (!next.ok()) return "! " + error_text(next.error());
+  if (!next.ok()) return error_text(next.error());
   if (std::holds_alternative<kit::ImportEnd>(*next)) return "end";
   return state_text(std::get<PageState>(*next));
 }
@@ -237,26 +214,11 @@ TEST(SerperPaging, RefusesOffsetsAndEndsWithoutPaging) {
 }
 
 std::string mapped(std::string_view method, std::string_view answer) {
-  auto row = serper_provider().map_answer(method, 200, parse(answer));
-  if (!row.ok()) return "! " + error_text(row.error());
-  return write_compact(*row);
-}
-
-struct AnswerCase {
-  std::string_view method;
-  std::string_view answer;
-  std::string_view result;
-};
-
-void expect_results(std::span<const AnswerCase> cases) {
-  for (const AnswerCase& c : cases) {
-    SCOPED_TRACE(std::string(c.method) + " " + std::string(c.answer));
-    EXPECT_EQ(mapped(c.method, c.answer), c.result);
-  }
+  return mapped_answer(serper_provider(), method, parse(answer));
 }
 
 TEST(SerperAnswers, ListImportsKeepTheirLists) {
-  const AnswerCase cases[] = {
+  const TextCase cases[] = {
       {"search", R"({"searchParameters": {"q": "x"}, "organic": [{"title": "a", "position": 1.0}], "places": []})",
        R"({"provider":"serper","operation":"search","organic":[{"title":"a","position":1.0}]})"},
       {"search", R"({"organic": null})", R"({"provider":"serper","operation":"search","organic":null})"},
@@ -276,7 +238,7 @@ TEST(SerperAnswers, ListImportsKeepTheirLists) {
        R"({"provider":"serper","operation":"reviews","reviews":[],"nextPageToken":null})"},
       {"reviews", R"("text")", R"({"provider":"serper","operation":"reviews","reviews":[]})"},
   };
-  expect_results(cases);
+  expect_answers(serper_provider(), cases);
 }
 
 TEST(SerperAnswers, ReviewRowsTakeTheFirstSourceThatIsThere) {
@@ -303,7 +265,7 @@ TEST(SerperAnswers, ReviewRowsTakeTheFirstSourceThatIsThere) {
 }
 
 TEST(SerperAnswers, RowSearchesLiftTheTopResult) {
-  const AnswerCase cases[] = {
+  const TextCase cases[] = {
       {"search_row",
        R"({"searchParameters": {"page": 3}, "organic": [{"title": null, "link": "https://a.example", "snippet": "s",
                                                           "position": 1}, {"title": "b"}]})",
@@ -326,7 +288,7 @@ TEST(SerperAnswers, RowSearchesLiftTheTopResult) {
       {"maps_row", R"({"organic": [{"title": "a"}]})", R"({"provider":"serper","operation":"maps_row","places":[]})"},
       {"maps_row", R"(null)", R"({"provider":"serper","operation":"maps_row","places":[]})"},
   };
-  expect_results(cases);
+  expect_answers(serper_provider(), cases);
 }
 
 TEST(SerperAnswers, NextPageFollowsTheAnswersOwnPage) {
@@ -424,7 +386,7 @@ TEST(SerperAnswers, RowListsFitOneCell) {
 }
 
 TEST(SerperAnswers, ReviewRowsCountTheirRowsAndCarryTheToken) {
-  const AnswerCase cases[] = {
+  const TextCase cases[] = {
       {"reviews_row",
        R"({"reviews": [{"rating": 4, "text": "ok", "date": "a week ago", "user": {"name": "Ann"}}, {"date": null}, 7],
            "nextPageToken": " CAES "})",
@@ -440,7 +402,7 @@ TEST(SerperAnswers, ReviewRowsCountTheirRowsAndCarryTheToken) {
       {"reviews_row", R"({"reviews": [{}], "nextPageToken": 5})",
        R"({"provider":"serper","operation":"reviews_row","reviews_returned":1,"reviews":[{}]})"},
   };
-  expect_results(cases);
+  expect_answers(serper_provider(), cases);
 
   std::string thirty = R"({"nextPageToken": "CAES", "reviews": [)";
   for (int i = 0; i < 30; ++i) thirty += (i > 0 ? "," : "") + std::string(R"({"rating":)") + std::to_string(i) + "}";
