@@ -70,7 +70,7 @@ void ToolsCall(benchmark::State& state) {
   Setup& s = setup(state.range(0));
   for (auto _ : state) {
     agent::JsonRpcReply reply = agent::handle_line(s.profile, kCallLine);
-    std::string line = korvela::platform::json::write_compact(reply.message);
+    std::string line = agent::write_reply(reply);
     benchmark::DoNotOptimize(line);
   }
 }

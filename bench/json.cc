@@ -1,5 +1,8 @@
 // Parse and compact-write throughput of the JSON layer beside RapidJSON's DOM on
-// the same bytes: a 250 KB answer-like document and a 50 KB declaration-like one.
+// the same bytes: a 250 KB answer-like document, a 50 KB declaration-like one and
+// the 24 built-in declarations (all of them each iteration). RapidJSON parses
+// with its defaults and with UTF-8 validation, the fair comparison, since this
+// reader checks UTF-8 too.
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -9,9 +12,11 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "bench/timing_reporter.h"
 
+#include "declaration-catalog/builtin_declarations.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 
@@ -69,75 +74,106 @@ std::string declaration_document(std::size_t target) {
   return out;
 }
 
-const std::string& document(int which) {
+// The documents by number: each is one text or several parsed in turn.
+const std::vector<std::string_view>& document(int which) {
   static const std::string answer = answer_document(250 * 1024);
   static const std::string declaration = declaration_document(50 * 1024);
-  return which == 0 ? answer : declaration;
+  static const std::vector<std::string_view> documents[] = {
+      {answer},
+      {declaration},
+      [] {
+        std::vector<std::string_view> texts;
+        for (const auto& row : korvela::catalog::declaration_texts()) texts.push_back(row.text());
+        return texts;
+      }(),
+  };
+  return documents[which];
+}
+
+std::int64_t bytes_of(const std::vector<std::string_view>& texts) {
+  std::int64_t bytes = 0;
+  for (std::string_view text : texts) bytes += static_cast<std::int64_t>(text.size());
+  return bytes;
 }
 
 void OursParse(benchmark::State& state) {
-  const std::string& text = document(static_cast<int>(state.range(0)));
+  const auto& texts = document(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto value = parse(text);
-    benchmark::DoNotOptimize(value);
+    for (std::string_view text : texts) {
+      auto value = parse(text);
+      benchmark::DoNotOptimize(value);
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * bytes_of(texts));
 }
 
+template <unsigned Flags>
 void RapidJsonParse(benchmark::State& state) {
-  const std::string& text = document(static_cast<int>(state.range(0)));
+  const auto& texts = document(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    benchmark::DoNotOptimize(doc);
+    for (std::string_view text : texts) {
+      rapidjson::Document doc;
+      doc.Parse<Flags>(text.data(), text.size());
+      benchmark::DoNotOptimize(doc);
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * bytes_of(texts));
 }
 
 void OursWrite(benchmark::State& state) {
-  const std::string& text = document(static_cast<int>(state.range(0)));
-  auto value = parse(text);
+  const auto& texts = document(static_cast<int>(state.range(0)));
+  std::vector<korvela::platform::json::Value> values;
+  for (std::string_view text : texts) values.push_back(*parse(text));
   for (auto _ : state) {
-    std::string out = write_compact(*value);
-    benchmark::DoNotOptimize(out);
+    for (const auto& value : values) {
+      std::string out = write_compact(value);
+      benchmark::DoNotOptimize(out);
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * bytes_of(texts));
 }
 
 void RapidJsonWrite(benchmark::State& state) {
-  const std::string& text = document(static_cast<int>(state.range(0)));
-  rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
+  const auto& texts = document(static_cast<int>(state.range(0)));
+  std::vector<rapidjson::Document> docs(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) docs[i].Parse(texts[i].data(), texts[i].size());
   for (auto _ : state) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    benchmark::DoNotOptimize(buffer.GetString());
+    for (const auto& doc : docs) {
+      rapidjson::StringBuffer buffer;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      doc.Accept(writer);
+      benchmark::DoNotOptimize(buffer.GetString());
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * bytes_of(texts));
 }
 
-BENCHMARK(OursParse)->Arg(0)->Arg(1);
-BENCHMARK(RapidJsonParse)->Arg(0)->Arg(1);
-BENCHMARK(OursWrite)->Arg(0)->Arg(1);
-BENCHMARK(RapidJsonWrite)->Arg(0)->Arg(1);
+BENCHMARK(OursParse)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RapidJsonParse<rapidjson::kParseDefaultFlags>)->Name("RapidJsonParse")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RapidJsonParse<rapidjson::kParseValidateEncodingFlag>)
+    ->Name("RapidJsonParseValidating")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(OursWrite)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RapidJsonWrite)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return korvela::bench::run_and_compare(argc, argv, [](const korvela::bench::TimingReporter& times) {
-    const char* documents[] = {"answer 250 KB", "declaration 50 KB"};
-    for (const char* op : {"Parse", "Write"}) {
-      for (int d = 0; d < 2; ++d) {
-        std::string ours_name = "Ours", theirs_name = "RapidJson";
-        append_all(ours_name, op, "/", d);
-        append_all(theirs_name, op, "/", d);
-        auto ours = times.time_of(ours_name);
-        auto theirs = times.time_of(theirs_name);
-        if (!ours || !theirs) continue;
-        std::printf("%s %-18s ours %10.1f us  rapidjson %10.1f us  ratio %.2f\n", op, documents[d], *ours / 1e3,
-                    *theirs / 1e3, *ours / *theirs);
-      }
+    const char* documents[] = {"answer 250 KB", "declaration 50 KB", "24 declarations"};
+    auto ratio = [&](const char* label, std::string ours_name, std::string theirs_name, const char* document) {
+      auto ours = times.time_of(ours_name);
+      auto theirs = times.time_of(theirs_name);
+      if (!ours || !theirs) return;
+      std::printf("%-26s %-18s ours %9.1f us  rapidjson %9.1f us  ratio %.2f\n", label, document, *ours, *theirs,
+                  *ours / *theirs);
+    };
+    for (int d = 0; d < 3; ++d) {
+      const std::string arg = "/" + std::to_string(d);
+      ratio("parse (rapidjson checks)", "OursParse" + arg, "RapidJsonParseValidating" + arg, documents[d]);
+      ratio("parse (rapidjson default)", "OursParse" + arg, "RapidJsonParse" + arg, documents[d]);
+      ratio("write", "OursWrite" + arg, "RapidJsonWrite" + arg, documents[d]);
     }
   });
 }

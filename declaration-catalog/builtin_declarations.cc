@@ -53,6 +53,36 @@ namespace zenrows { const ConnectorDeclaration* declaration() { return declarati
 namespace aiark { const ConnectorDeclaration* declaration() { return declaration_cell<&embedded::aiark_declaration>(); } }
 namespace adyntel { const ConnectorDeclaration* declaration() { return declaration_cell<&embedded::adyntel_declaration>(); } }
 
+std::span<const DeclarationTextRow> declaration_texts() {
+  static constexpr std::array<DeclarationTextRow, 24> kTexts = {{
+      {"leadmagic", &embedded::leadmagic_declaration},
+      {"millionverifier", &embedded::millionverifier_declaration},
+      {"findymail", &embedded::findymail_declaration},
+      {"bounceban", &embedded::bounceban_declaration},
+      {"reoon", &embedded::reoon_declaration},
+      {"prospeo", &embedded::prospeo_declaration},
+      {"icypeas", &embedded::icypeas_declaration},
+      {"emailbison", &embedded::emailbison_declaration},
+      {"blitz", &embedded::blitz_declaration},
+      {"smartlead", &embedded::smartlead_declaration},
+      {"instantly", &embedded::instantly_declaration},
+      {"serper", &embedded::serper_declaration},
+      {"parallel", &embedded::parallel_declaration},
+      {"spider", &embedded::spider_declaration},
+      {"exa", &embedded::exa_declaration},
+      {"anthropic", &embedded::anthropic_declaration},
+      {"openai", &embedded::openai_declaration},
+      {"leadocean", &embedded::leadocean_declaration},
+      {"theirstack", &embedded::theirstack_declaration},
+      {"apify", &embedded::apify_declaration},
+      {"datagma", &embedded::datagma_declaration},
+      {"zenrows", &embedded::zenrows_declaration},
+      {"aiark", &embedded::aiark_declaration},
+      {"adyntel", &embedded::adyntel_declaration},
+  }};
+  return kTexts;
+}
+
 std::span<const DeclarationAccessorRow> declaration_accessors() {
   static constexpr std::array<DeclarationAccessorRow, 24> kAccessors = {{
       {"leadmagic", &leadmagic::declaration},

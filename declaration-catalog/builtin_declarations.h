@@ -53,6 +53,14 @@ struct DeclarationAccessorRow {
 // The declaration accessor table, in catalog order (kCatalogOrder).
 std::span<const DeclarationAccessorRow> declaration_accessors();
 
+struct DeclarationTextRow {
+  std::string_view provider;
+  std::string_view (*text)();
+};
+
+// The embedded declaration texts, in catalog order: the texts the cells read.
+std::span<const DeclarationTextRow> declaration_texts();
+
 // The accessor of a provider id, or null for an id without a declaration file.
 DeclarationAccessor declaration_accessor(std::string_view provider);
 

@@ -88,19 +88,30 @@ Status<ConnectorFileError> pair_written_methods(std::vector<IntegrationMethod>& 
 }  // namespace
 
 Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string_view text) {
-  auto parsed = json::parse(text);
+  json::Reader reader(text);
+  auto parsed = reader.read_value();
   if (!parsed) return fail(text_error(parsed.error()));
+  if (auto done = reader.finish(); !done) return fail(text_error(done.error()));
   json::Value file = std::move(*parsed);
   if (!file.is_object()) return fail(make_file_error("", std::string(kNotAnObject)));
   if (!is_format_two(*file.if_object())) return fail(make_file_error("/format", std::string(kNotFormatTwo)));
+
+  // The written texts come from the value while it is whole (the catalog part
+  // takes members out of it); only a text that the value could not stand for is
+  // read a second time, after the catalog part as ever.
+  std::optional<model::WrittenFile> written;
+  if (!reader.saw_repeated_key()) written = model::written_file_of_value(file);
 
   auto part = read_catalog_part(file);
   if (!part) return fail(std::move(part).error());
   ProviderCatalogEntry& entry = part->entry;
   model::Top& top = part->top;
 
-  auto written = model::read_written_file(text);
-  if (!written) return fail(text_error(written.error()));
+  if (!written) {
+    auto read = model::read_written_file(text);
+    if (!read) return fail(text_error(read.error()));
+    written = std::move(*read);
+  }
   if (auto paired = pair_written_methods(entry.methods, std::move(*written)); !paired) {
     return fail(std::move(paired).error());
   }

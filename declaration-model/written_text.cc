@@ -22,6 +22,12 @@ constexpr std::string_view kWrittenFileName = "struct WrittenFile";
 constexpr std::string_view kWrittenMethodName = "struct WrittenMethod";
 constexpr std::string_view kWrittenInputName = "struct WrittenInput";
 
+constexpr std::string_view kMethodsKey = "methods";
+constexpr std::string_view kInputsKey = "inputs";
+constexpr std::string_view kChildrenKey = "children";
+constexpr std::string_view kExampleKey = "example";
+constexpr std::string_view kDefaultKey = "default";
+
 // The value at the reader's position as the messages describe it. A scalar is
 // read, so that a syntax fault inside it is the one reported; a container is
 // named by its opening bracket.
@@ -220,29 +226,86 @@ Result<Record, json::ReadError> read_record(Reader& reader, const Shape<Record, 
 constexpr Shape<WrittenFile, 1> kFileShape{
     kWrittenFileName,
     {{
-        {"methods", false,
+        {kMethodsKey, false,
          [](Reader& r, WrittenFile& f) { return read_list(r, f.methods, &read_written_method); }},
     }}};
 
 constexpr Shape<WrittenMethod, 2> kMethodShape{
     kWrittenMethodName,
     {{
-        {"example", true, [](Reader& r, WrittenMethod& m) { return read_optional_text(r, m.example); }},
-        {"inputs", false,
+        {kExampleKey, true, [](Reader& r, WrittenMethod& m) { return read_optional_text(r, m.example); }},
+        {kInputsKey, false,
          [](Reader& r, WrittenMethod& m) { return read_list(r, m.inputs, &read_written_input); }},
     }}};
 
 constexpr Shape<WrittenInput, 3> kInputShape{
     kWrittenInputName,
     {{
-        {"example", true, [](Reader& r, WrittenInput& i) { return read_optional_text(r, i.example); }},
-        {"default", true,
+        {kExampleKey, true, [](Reader& r, WrittenInput& i) { return read_optional_text(r, i.example); }},
+        {kDefaultKey, true,
          [](Reader& r, WrittenInput& i) { return read_optional_text(r, i.default_value); }},
-        {"children", false,
+        {kChildrenKey, false,
          [](Reader& r, WrittenInput& i) { return read_list(r, i.children, &read_written_input); }},
     }}};
 
+// The record's `example` or `default` from its parsed value: null leaves it absent.
+std::optional<JsonText> text_of_member(const json::Object& record, std::string_view key) {
+  const json::Value* value = record.find(key);
+  if (value == nullptr || value->is_null()) return std::nullopt;
+  return JsonText{json::write_compact(*value)};
+}
+
+// The objects of a list member; absent when the member is no array or holds
+// anything but objects. A missing member is the empty list.
+std::optional<std::vector<const json::Object*>> objects_of_member(const json::Object& record,
+                                                                  std::string_view key) {
+  std::vector<const json::Object*> objects;
+  const json::Value* value = record.find(key);
+  if (value == nullptr) return objects;
+  const json::Array* list = value->if_array();
+  if (list == nullptr) return std::nullopt;
+  for (const json::Value& element : *list) {
+    const json::Object* object = element.if_object();
+    if (object == nullptr) return std::nullopt;
+    objects.push_back(object);
+  }
+  return objects;
+}
+
+std::optional<std::vector<WrittenInput>> inputs_of_value(const json::Object& record, std::string_view key) {
+  auto objects = objects_of_member(record, key);
+  if (!objects) return std::nullopt;
+  std::vector<WrittenInput> inputs;
+  inputs.reserve(objects->size());
+  for (const json::Object* object : *objects) {
+    WrittenInput& input = inputs.emplace_back();
+    input.example = text_of_member(*object, kExampleKey);
+    input.default_value = text_of_member(*object, kDefaultKey);
+    auto children = inputs_of_value(*object, kChildrenKey);
+    if (!children) return std::nullopt;
+    input.children = std::move(*children);
+  }
+  return inputs;
+}
+
 }  // namespace
+
+std::optional<WrittenFile> written_file_of_value(const json::Value& file) {
+  const json::Object* top = file.if_object();
+  if (top == nullptr) return std::nullopt;
+  auto methods = objects_of_member(*top, kMethodsKey);
+  if (!methods) return std::nullopt;
+  WrittenFile written;
+  written.methods.reserve(methods->size());
+  for (const json::Object* object : *methods) {
+    WrittenMethod& method = written.methods.emplace_back();
+    method.example = text_of_member(*object, kExampleKey);
+    auto inputs = inputs_of_value(*object, kInputsKey);
+    if (!inputs) return std::nullopt;
+    method.inputs = std::move(*inputs);
+  }
+  return written;
+}
 
 Result<WrittenFile, json::ReadError> read_written_file(std::string_view text) {
   Reader reader(text);

@@ -84,6 +84,42 @@ TEST(WrittenText, ReadsRecordsWrittenAsArraysByPosition) {
   }
 }
 
+// Where the parsed value can stand for the text, it gives the very texts of the
+// second reading; a repeated key, an array form or a list of another shape
+// leaves the reading to the text.
+TEST(WrittenText, TheParsedValueGivesTheSameTextsWhereItCan) {
+  std::string without_repeats(kFixture);
+  const std::string_view repeat = R"("k" : 1 , )";
+  without_repeats.erase(without_repeats.find(repeat), repeat.size());
+  struct Case {
+    std::string_view text;
+    bool from_value;
+  } cases[] = {
+      {without_repeats, true},
+      {R"({"methods":[{"example":{"a":-0,"b":[1.50,1E+3,"caf\u00e9\n"]},"inputs":[{"default":null}]}]})", true},
+      {R"({"other":{"methods":7}})", true},
+      {kFixture, false},
+      {R"({"methods":[{"example":1,"example":1}]})", false},
+      {R"({"methods":[[null]]})", false},
+      {R"({"methods":null})", false},
+      {R"({"methods":[{"inputs":{}}]})", false},
+      {R"({"methods":[{"inputs":[{"children":[7]}]}]})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Reader reader(c.text);
+    auto value = reader.read_value();
+    ASSERT_TRUE(value.ok());
+    std::optional<WrittenFile> from_value;
+    if (!reader.saw_repeated_key()) from_value = written_file_of_value(*value);
+    EXPECT_EQ(from_value.has_value(), c.from_value);
+    if (!from_value) continue;
+    auto read = read_written_file(c.text);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*from_value, *read);
+  }
+}
+
 TEST(WrittenText, WritesEachValueCompactly) {
   struct Case {
     std::string_view text;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "korvela-agent-mcp/testing/fake_gateway.h"
 #include "korvela-agent-mcp/testing/printers.h"
 #include "korvela-agent-mcp/tests/test_json.h"
+#include "platform/json/pointer.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 
@@ -225,6 +227,43 @@ TEST(Dispatch, RepliesStayReadableWhateverTheAnswersNesting) {
     auto reread = json::parse(json::write_compact(reply.message));
     ASSERT_TRUE(reread) << reread.error().message;
     EXPECT_EQ(*reread, reply.message);
+  }
+}
+
+// A tools/call reply copies the body's text that the call wrote to measure it,
+// wherever the result holds the body; written whole, it is the same line.
+TEST(Dispatch, ToolRepliesCopyTheBodyTextTheyMeasured) {
+  const std::string large = R"({"rows":[)" + std::string(5000, '7') + R"(],"note":"caf\u00e9 \"q\"\n"})";
+  struct Case {
+    std::string_view name;
+    Reply answer;
+    std::optional<std::string_view> pointer;
+  } cases[] = {
+      {"korvela.get_rows", Reply::json(200, R"({"rows":[1,2],"s":"a\tb"})"), "/result/structuredContent"},
+      {"korvela.get_rows", Reply::json(200, large), "/result/structuredContent"},
+      {"korvela.get_rows", Reply::json(200, R"({"content":[],"isError":true})"), "/result"},
+      {"korvela.get_rows", Reply::json(200, "[1,2]"), std::nullopt},
+      {"korvela.get_rows", Reply::json(404, R"({"error":"missing"})"), "/result/structuredContent"},
+      {"korvela.health", Reply::json(503, R"({"error":"down"})"), std::nullopt},
+      {"korvela.get_rows", Reply::json(200, "[" + std::string(60000, '1') + "]"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(c.pointer.value_or("-")));
+    FakeGateway gateway;
+    gateway.push(c.answer);
+    FakeClock clock;
+    const std::string line =
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":")" + std::string(c.name) + R"("}})";
+    const JsonRpcReply reply = handle_line(profile_at(gateway), line, clock);
+    ASSERT_EQ(reply.kind, JsonRpcReply::Kind::success);
+    ASSERT_EQ(reply.written_part.has_value(), c.pointer.has_value());
+    if (c.pointer) {
+      EXPECT_EQ(reply.written_part->pointer, *c.pointer);
+      const json::Value* body = json::resolve_pointer(reply.message, *c.pointer);
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(reply.written_part->text, json::write_compact(*body));
+    }
+    EXPECT_EQ(write_reply(reply), json::write_compact(reply.message));
   }
 }
 

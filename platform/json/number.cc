@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/text/decimal.h"
 
@@ -40,10 +41,21 @@ bool is_json_number(std::string_view t) {
 
 Number::Number(const Number& other)
     : bits_(other.bits_), text_size_(other.text_size_), form_(other.form_), negative_zero_(other.negative_zero_) {
-  if (other.text_) {
-    text_ = std::make_unique_for_overwrite<char[]>(text_size_);
-    std::memcpy(text_.get(), other.text_.get(), text_size_);
+  if (text_size_ <= kInlineText) {
+    text_ = other.text_;
+  } else {
+    text_.heap = std::allocator<char>().allocate(text_size_);
+    std::memcpy(text_.heap, other.text_.heap, text_size_);
   }
+}
+
+Number::Number(Number&& other) noexcept
+    : bits_(other.bits_),
+      text_(other.text_),
+      text_size_(other.text_size_),
+      form_(other.form_),
+      negative_zero_(other.negative_zero_) {
+  other.text_size_ = 0;
 }
 
 Number& Number::operator=(const Number& other) {
@@ -51,12 +63,37 @@ Number& Number::operator=(const Number& other) {
   return *this;
 }
 
+Number& Number::operator=(Number&& other) noexcept {
+  if (this != &other) {
+    release();
+    bits_ = other.bits_;
+    text_ = other.text_;
+    text_size_ = other.text_size_;
+    form_ = other.form_;
+    negative_zero_ = other.negative_zero_;
+    other.text_size_ = 0;
+  }
+  return *this;
+}
+
+Number::~Number() { release(); }
+
+void Number::release() {
+  if (text_size_ > kInlineText) std::allocator<char>().deallocate(text_.heap, text_size_);
+  text_size_ = 0;
+}
+
+std::string_view Number::text() const {
+  return {text_size_ <= kInlineText ? text_.inline_text : text_.heap, text_size_};
+}
+
 Number Number::of_text(std::string_view text) {
   Number n;
   n.form_ = Form::text;
   n.text_size_ = static_cast<std::uint32_t>(text.size());
-  n.text_ = std::make_unique_for_overwrite<char[]>(text.size());
-  std::memcpy(n.text_.get(), text.data(), text.size());
+  char* to = n.text_.inline_text;
+  if (text.size() > kInlineText) to = n.text_.heap = std::allocator<char>().allocate(text.size());
+  std::memcpy(to, text.data(), text.size());
   return n;
 }
 

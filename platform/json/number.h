@@ -6,7 +6,6 @@
 // available, so a reader can refuse "-0" or "2.0" where only digits may stand.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +18,10 @@ class Number {
 
   Number() = default;
   Number(const Number& other);
-  Number(Number&& other) noexcept = default;
+  Number(Number&& other) noexcept;
   Number& operator=(const Number& other);
-  Number& operator=(Number&& other) noexcept = default;
+  Number& operator=(Number&& other) noexcept;
+  ~Number();
   static Number of_unsigned(std::uint64_t value);
   static Number of_signed(std::int64_t value);
   // A number made from a double, in the shortest form that reads back (1e-6, 12.5,
@@ -53,11 +53,18 @@ class Number {
   // For text the reader has already checked against the grammar.
   static Number from_checked_text(std::string_view text, bool plain);
   static Number of_text(std::string_view text);
-  std::string_view text() const { return {text_.get(), text_size_}; }
+  std::string_view text() const;
+  void release();
 
   std::uint64_t bits_ = 0;  // the integer; for negative_integer, as two's complement
-  // The text of a Form::text number; kept out of line so that values stay small.
-  std::unique_ptr<char[]> text_;
+  // The text of a Form::text number: inline up to kInlineText bytes, so that short
+  // numbers need no allocation, else on the heap.
+  static constexpr std::uint32_t kInlineText = 16;
+  union Text {
+    char inline_text[kInlineText];
+    char* heap;
+  };
+  Text text_{};
   std::uint32_t text_size_ = 0;
   Form form_ = Form::unsigned_integer;
   bool negative_zero_ = false;  // the integer zero, written "-0"

@@ -17,6 +17,7 @@
 
 #include "platform/base/result.h"
 #include "platform/json/value.h"
+#include "platform/secret/secret_string.h"
 
 namespace korvela::platform::json {
 
@@ -64,8 +65,16 @@ class Reader {
   Result<Value, ReadError> read_value();
   // Reads one value and forgets it; its syntax is checked all the same.
   Status<ReadError> skip_value();
+  // The same for a value inside a secret text: its strings are read as secrets,
+  // so nothing of them stays behind in freed memory. (Keys are read as usual.)
+  Status<ReadError> skip_secret_value();
 
   Result<std::string, ReadError> read_string();
+  // A string that is a secret: decoded into one buffer reserved at the string's
+  // written length, which the decoded text never exceeds, so the buffer never
+  // grows and leaves no copy behind; that buffer is wiped once the text has moved
+  // into the SecretString, and on a failure.
+  Result<secret::SecretString, ReadError> read_secret_string();
   Result<Number, ReadError> read_number();
   Result<bool, ReadError> read_bool();
   Status<ReadError> read_null();
@@ -88,15 +97,32 @@ class Reader {
   ReadError error_at(std::size_t offset, std::string_view message) const;
 
   std::size_t offset() const { return pos_; }
-  std::size_t depth() const { return open_.size(); }
+  std::size_t depth() const { return open_.size() + nested_; }
+  // Whether an object read so far gave a key twice (the value keeps one member).
+  bool saw_repeated_key() const { return repeated_key_; }
 
  private:
+  // The internal steps answer false after a fault, which they note in fault_.
+  struct Fault {
+    std::size_t offset = 0;
+    std::string_view message;
+  };
+  bool fault(std::string_view message) {
+    fault_ = {pos_, message};
+    return false;
+  }
+  ReadError take_fault() const { return error_at(fault_.offset, fault_.message); }
+
   void skip_white_space();
-  Status<ReadError> open(char bracket);
-  Status<ReadError> read_literal(std::string_view word);
-  Status<ReadError> read_string_into(std::string& out);
-  Status<ReadError> read_hex_escape(std::string& out);
-  Status<ReadError> read_value_into(Value& out);
+  bool open(char bracket);
+  bool literal(std::string_view word);
+  bool string_into(std::string& out);
+  bool hex_escape(std::string& out);
+  bool number_into(Number& out);
+  bool value_into(Value& out);
+  bool array_into(Value& out);
+  bool object_into(Value& out);
+  bool skip();
   Object take_object(std::size_t start);
 
   // Objects up to this size are gathered and checked for repeated keys in place.
@@ -110,8 +136,13 @@ class Reader {
   std::string_view text_;
   std::size_t nesting_limit_;
   std::size_t pos_ = 0;
-  // For each open container: whether its first element or member is still due.
+  // For each container opened by begin_array or begin_object: whether its first
+  // element or member is still due.
   std::vector<bool> open_;
+  // Containers entered by read_value and skip_value, below those of open_.
+  std::size_t nested_ = 0;
+  bool repeated_key_ = false;
+  Fault fault_;
 };
 
 // Parses a whole text as one JSON value. A value that will be nested into others

@@ -3,6 +3,7 @@
 // The one in-memory JSON value of every component: null, boolean, number, string,
 // array or object. Objects keep their members in insertion order.
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,9 @@ using Array = std::vector<Value>;
 
 // An insertion-ordered object. Setting a key that is present replaces its value in
 // place; removing a member moves the last member into its place. Lookup by key is
-// constant time in large objects.
+// constant time in large objects: their table of member positions is built on the
+// first lookup, so an object that is only walked is never hashed. Concurrent
+// lookups in an object that nobody changes are safe.
 class Object {
  public:
   Object();
@@ -66,17 +69,15 @@ class Object {
   friend bool operator==(const Object& a, const Object& b);
 
  private:
-  void rebuild_index();
-  void index_insert(std::uint32_t position);
+  struct Index;
+  const Index* index() const;
+  void drop_index();
   std::optional<std::size_t> lookup(std::string_view key) const;
 
-  struct Index {
-    std::vector<std::uint32_t> slots;
-  };
-
   std::vector<Member> members_;
-  // Open-addressed table of member positions; none while the object is small.
-  std::unique_ptr<Index> index_;
+  // Open-addressed table of member positions of a large object, made on its first
+  // lookup and kept up to date by every change after that.
+  mutable std::atomic<Index*> index_{nullptr};
 };
 
 class Value {
@@ -121,6 +122,7 @@ class Value {
   friend bool operator==(const Value& a, const Value& b) = default;
 
  private:
+  friend class Reader;  // builds values in place
   std::variant<std::monostate, bool, Number, std::string, Array, Object> data_;
 };
 

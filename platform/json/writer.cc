@@ -1,5 +1,9 @@
 #include "platform/json/writer.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace korvela::platform::json {
 
 namespace {
@@ -8,16 +12,94 @@ constexpr char kHex[] = "0123456789abcdef";
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// The offset of the first byte at or after `at` that needs an escape, eight bytes
+// at a time: a byte's high bit is set in the marks when it is below 0x20, a quote
+// or a backslash. A borrow can mark a byte wrongly only above a byte that is
+// rightly marked, so the lowest mark is exact.
+std::size_t plain_end(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v; };
+  if constexpr (std::endian::native == std::endian::little) {
+    while (at + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      const std::uint64_t marks =
+          ((word - kOnes * 0x20) | zero_bytes(word ^ (kOnes * '"')) | zero_bytes(word ^ (kOnes * '\\'))) & ~word &
+          kHighs;
+      if (marks != 0) return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      at += 8;
+    }
+  }
+  while (at < text.size() && !needs_escape(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+class Writer {
+ public:
+  Writer(std::string& out, const Value* written, std::string_view written_text)
+      : out_(out), written_(written), written_text_(written_text) {}
+
+  void value(const Value& value) {
+    if (&value == written_) {
+      out_ += written_text_;
+      return;
+    }
+    switch (value.type()) {
+      case Type::null:
+        out_ += "null";
+        return;
+      case Type::boolean:
+        out_ += *value.if_bool() ? "true" : "false";
+        return;
+      case Type::number:
+        value.if_number()->append_compact(out_);
+        return;
+      case Type::string:
+        append_string(out_, *value.if_string());
+        return;
+      case Type::array: {
+        out_ += '[';
+        bool first = true;
+        for (const Value& element : *value.if_array()) {
+          if (!first) out_ += ',';
+          first = false;
+          this->value(element);
+        }
+        out_ += ']';
+        return;
+      }
+      case Type::object: {
+        out_ += '{';
+        bool first = true;
+        for (const Member& member : *value.if_object()) {
+          if (!first) out_ += ',';
+          first = false;
+          append_string(out_, member.key);
+          out_ += ':';
+          this->value(member.value);
+        }
+        out_ += '}';
+        return;
+      }
+    }
+  }
+
+ private:
+  std::string& out_;
+  const Value* written_;
+  std::string_view written_text_;
+};
+
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
   out += '"';
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!needs_escape(c)) continue;
+  for (std::size_t i = plain_end(text, 0); i < text.size(); i = plain_end(text, run)) {
     out.append(text.data() + run, i - run);
     run = i + 1;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -36,51 +118,26 @@ void append_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void append_string(secret::SecretString& out, std::string_view text) {
+  // Reserved for the longest escaping (six bytes a character), so that the
+  // scratch text never grows and its one buffer is wiped below.
+  std::string scratch;
+  scratch.reserve(2 + 6 * text.size());
+  append_string(scratch, text);
+  out.append(scratch);
+  secret::wipe(scratch);
+}
+
 std::string write_string(std::string_view text) {
   std::string out;
   append_string(out, text);
   return out;
 }
 
-void append_compact(std::string& out, const Value& value) {
-  switch (value.type()) {
-    case Type::null:
-      out += "null";
-      return;
-    case Type::boolean:
-      out += *value.if_bool() ? "true" : "false";
-      return;
-    case Type::number:
-      value.if_number()->append_compact(out);
-      return;
-    case Type::string:
-      append_string(out, *value.if_string());
-      return;
-    case Type::array: {
-      out += '[';
-      bool first = true;
-      for (const Value& element : *value.if_array()) {
-        if (!first) out += ',';
-        first = false;
-        append_compact(out, element);
-      }
-      out += ']';
-      return;
-    }
-    case Type::object: {
-      out += '{';
-      bool first = true;
-      for (const Member& member : *value.if_object()) {
-        if (!first) out += ',';
-        first = false;
-        append_string(out, member.key);
-        out += ':';
-        append_compact(out, member.value);
-      }
-      out += '}';
-      return;
-    }
-  }
+void append_compact(std::string& out, const Value& value) { Writer(out, nullptr, {}).value(value); }
+
+void append_compact(std::string& out, const Value& value, const Value& written, std::string_view written_text) {
+  Writer(out, &written, written_text).value(value);
 }
 
 std::string write_compact(const Value& value) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -42,15 +43,18 @@ long peak_resident_kib(pid_t pid) {
 // How often the child's memory is looked at while it runs.
 constexpr std::chrono::milliseconds kMemoryLook{20};
 
-}  // namespace
-
-Result<ChildOutcome, io::IoError> run_child(const std::string& program,
-                                            const std::vector<std::string>& arguments,
-                                            std::string_view input,
-                                            std::chrono::milliseconds limit,
-                                            ChildOutput output) {
+struct Child {
+  pid_t pid = 0;
   Pipe in, out, err;
-  for (Pipe* p : {&in, &out, &err}) {
+};
+
+// Starts the program with pipes for its streams, SIGPIPE at its default; standard
+// error is discarded unless `keep_errors`.
+Result<Child, io::IoError> spawn(const std::string& program, const std::vector<std::string>& arguments,
+                                 ChildOutput output, bool keep_errors) {
+  Child child;
+  for (Pipe* p : {&child.in, &child.out, &child.err}) {
+    if (p == &child.err && !keep_errors) continue;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return fail(io::last_os_error());
     p->read_end = fds[0];
@@ -58,13 +62,17 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.read_end, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, child.in.read_end, STDIN_FILENO);
   if (output == ChildOutput::closed) {
     posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
   } else {
-    posix_spawn_file_actions_adddup2(&actions, out.write_end, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, child.out.write_end, STDOUT_FILENO);
   }
-  posix_spawn_file_actions_adddup2(&actions, err.write_end, STDERR_FILENO);
+  if (keep_errors) {
+    posix_spawn_file_actions_adddup2(&actions, child.err.write_end, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -80,20 +88,42 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
   posix_spawnattr_setsigdefault(&attributes, &default_signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned = posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  close_fd(in.read_end);
-  close_fd(out.write_end);
-  close_fd(err.write_end);
-  if (output != ChildOutput::collected) close_fd(out.read_end);
+  close_fd(child.in.read_end);
+  close_fd(child.out.write_end);
+  close_fd(child.err.write_end);
+  if (output != ChildOutput::collected) close_fd(child.out.read_end);
   if (spawned != 0) {
-    close_fd(in.write_end);
-    close_fd(out.read_end);
-    close_fd(err.read_end);
+    close_fd(child.in.write_end);
+    close_fd(child.out.read_end);
+    close_fd(child.err.read_end);
     return fail(io::os_error(spawned));
   }
+  return child;
+}
+
+int wait_for_exit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Result<ChildOutcome, io::IoError> run_child(const std::string& program,
+                                            const std::vector<std::string>& arguments,
+                                            std::string_view input,
+                                            std::chrono::milliseconds limit,
+                                            ChildOutput output) {
+  auto spawned = spawn(program, arguments, output, true);
+  if (!spawned) return fail(std::move(spawned).error());
+  const pid_t pid = spawned->pid;
+  Pipe& in = spawned->in;
+  Pipe& out = spawned->out;
+  Pipe& err = spawned->err;
 
   // Input goes in pieces as the pipe takes them, so that a child which answers
   // while it reads never waits for us to read its output.
@@ -151,11 +181,46 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
   close_fd(err.read_end);
   sigaction(SIGPIPE, &previous, nullptr);
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.exit_status = wait_for_exit(pid);
   return outcome;
+}
+
+Result<std::chrono::nanoseconds, io::IoError> time_to_first_line(const std::string& program,
+                                                                 const std::vector<std::string>& arguments,
+                                                                 std::string_view line,
+                                                                 std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  auto spawned = spawn(program, arguments, ChildOutput::collected, false);
+  if (!spawned) return fail(std::move(spawned).error());
+  Child& child = *spawned;
+
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  bool written = ::write(child.in.write_end, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+
+  std::optional<std::chrono::nanoseconds> elapsed;
+  const auto deadline = start + limit;
+  while (written && !elapsed) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd fd{child.out.read_end, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) == 0) break;
+    char buffer[8192];
+    const ssize_t n = ::read(child.out.read_end, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (std::find(buffer, buffer + n, '\n') != buffer + n) elapsed = std::chrono::steady_clock::now() - start;
+  }
+  if (!elapsed) ::kill(child.pid, SIGKILL);
+  close_fd(child.in.write_end);
+  // The rest of the output, so that the child never waits on a full pipe.
+  for (char buffer[8192]; ::read(child.out.read_end, buffer, sizeof buffer) > 0;) {
+  }
+  close_fd(child.out.read_end);
+  sigaction(SIGPIPE, &previous, nullptr);
+  wait_for_exit(child.pid);
+  if (!elapsed) return fail(io::IoError{io::IoErrorKind::timed_out, 0, "no line from the child"});
+  return *elapsed;
 }
 
 }  // namespace korvela::platform::testing

@@ -40,4 +40,14 @@ Result<ChildOutcome, io::IoError> run_child(const std::string& program,
                                             std::chrono::milliseconds limit,
                                             ChildOutput output = ChildOutput::collected);
 
+// Starts `program` with `arguments` and its standard error discarded, writes
+// `line` to its standard input (which stays open), and measures the time from
+// just before the start to the end of the first line it writes; then closes its
+// input and waits for its end. Fails when the child ends, or `limit` passes,
+// before that line.
+Result<std::chrono::nanoseconds, io::IoError> time_to_first_line(const std::string& program,
+                                                                 const std::vector<std::string>& arguments,
+                                                                 std::string_view line,
+                                                                 std::chrono::milliseconds limit);
+
 }  // namespace korvela::platform::testing

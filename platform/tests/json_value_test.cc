@@ -59,6 +59,25 @@ TEST(JsonObject, LargeObjectsStayConsistent) {
   EXPECT_NE(copy.find("k1"), nullptr);
 }
 
+// A parsed object gets its table on the first lookup; removals after that keep
+// every remaining member at the position the table gives.
+TEST(JsonObject, RemovalsKeepTheTableOfAParsedObject) {
+  std::string text = "{";
+  for (int i = 0; i < 40; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  Value doc = *parse(text + "}");
+  Object& o = *doc.if_object();
+  ASSERT_EQ(o.index_of("k39"), 39u);
+  for (int removed : {0, 39, 17, 5, 38, 1, 20, 21, 22, 2}) {
+    SCOPED_TRACE(removed);
+    ASSERT_TRUE(o.remove("k" + std::to_string(removed)).has_value());
+    EXPECT_FALSE(o.contains("k" + std::to_string(removed)));
+    for (std::size_t at = 0; at < o.size(); ++at) EXPECT_EQ(o.index_of(o.at(at).key), at) << o.at(at).key;
+  }
+  EXPECT_EQ(o.size(), 30u);
+  o.set("k0", 100);
+  EXPECT_EQ(o.index_of("k0"), 30u);
+}
+
 TEST(JsonValue, EqualityFollowsMemberOrder) {
   EXPECT_EQ(*parse(R"({"a":1,"b":[2]})"), *parse(R"({"a":1,"b":[2]})"));
   EXPECT_NE(*parse(R"({"a":1,"b":2})"), *parse(R"({"b":2,"a":1})"));
@@ -81,6 +100,52 @@ TEST(JsonWriter, EscapesOnlyWhatMustBe) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(write_string(c.text), c.json);
   }
+}
+
+// Strings are scanned a word at a time: every character that must be escaped, or
+// that ends a plain run, is found at whatever offset it stands in a long string,
+// both when it is written and when it is read back (or refused, at its column).
+TEST(JsonWriter, FindsEveryEscapeWhereverItStands) {
+  struct Case {
+    std::string_view character;
+    std::string_view escaped;
+    bool allowed_raw;  // whether the reader takes it unescaped
+  } cases[] = {
+      {"\"", R"(\")", false}, {"\\", R"(\\)", false},  {"\n", R"(\n)", false},
+      {std::string_view("\x00", 1), R"(\u0000)", false}, {"\x1f", R"(\u001f)", false},
+      {"\x7f", "\x7f", true}, {"\xc3\xa9", "\xc3\xa9", true}, {"\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e", true},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      SCOPED_TRACE(std::string(c.escaped) + " at " + std::to_string(at));
+      const std::string text = std::string(at, 'a') + std::string(c.character) + std::string(20 - at, 'b');
+      const std::string json = "\"" + std::string(at, 'a') + std::string(c.escaped) + std::string(20 - at, 'b') + "\"";
+      EXPECT_EQ(write_string(text), json);
+      auto read = parse(json);
+      ASSERT_TRUE(read.ok());
+      EXPECT_EQ(*read, Value(text));
+      auto raw = parse("\"" + text + "\"");
+      if (c.allowed_raw) {
+        ASSERT_TRUE(raw.ok());
+        EXPECT_EQ(*raw, Value(text));
+      } else if (c.character != "\"" && c.character != "\\") {
+        ASSERT_FALSE(raw.ok());
+        EXPECT_EQ(raw.error().column, at + 2);
+      }
+    }
+  }
+}
+
+// The writer copies a text the caller wrote ahead for one value, found by
+// identity: an equal value elsewhere is written as usual.
+TEST(JsonWriter, CopiesTheTextWrittenAheadForOneValue) {
+  const Value doc = *parse(R"({"a":{"k":1},"b":{"k":1}})");
+  std::string out;
+  append_compact(out, doc, *doc.get("b"), "TEXT");
+  EXPECT_EQ(out, R"({"a":{"k":1},"b":TEXT})");
+  out.clear();
+  append_compact(out, doc, doc, "WHOLE");
+  EXPECT_EQ(out, "WHOLE");
 }
 
 TEST(JsonWriter, MadeValuesWriteCompactly) {

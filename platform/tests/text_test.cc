@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -135,6 +136,32 @@ TEST(Decimal, BothShortestForms) {
   EXPECT_EQ(shortest_plain_decimal(-0.0), "0");
   EXPECT_EQ(shortest_plain_decimal(std::numeric_limits<double>::infinity()), std::nullopt);
   EXPECT_EQ(shortest_json_decimal(std::nan("")), std::nullopt);
+}
+
+// A plainly written number of few digits gives the text its double would: the
+// shortcut agrees with the double's shortest form, and declines what it cannot say.
+TEST(Decimal, PlainTextsOfFewDigitsAreTheirOwnShortestForm) {
+  struct Case {
+    std::string_view text;
+    bool taken;
+  } cases[] = {
+      {"12.50", true},  {"0.5", true},          {"-0.0100", true}, {"100.0", true},
+      {"-0.0", true},   {"0.000", true},        {"7", true},       {"123456789012345", true},
+      {"33.3", true},   {"0.000000000000001", true}, {"9.99999999999999", true},
+      {"1234567890123456", false}, {"0.1000000000000000055511151231257827", false},
+      {"1e2", false},   {"1.5E-3", false},      {"0.30000000000000004", false},
+      {"1000000000000000000000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out;
+    ASSERT_EQ(append_shortest_plain_decimal_of_text(out, c.text), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(out, "");
+      continue;
+    }
+    EXPECT_EQ(out, shortest_plain_decimal(std::strtod(std::string(c.text).c_str(), nullptr)));
+  }
 }
 
 TEST(Decimal, ReadsDecimalTextToTheNearestDouble) {

@@ -67,25 +67,73 @@ std::optional<ShortestDigits> shortest_digits(double value) {
 
 }  // namespace
 
-std::optional<std::string> shortest_plain_decimal(double value) {
+bool append_shortest_plain_decimal(std::string& out, double value) {
+  if (!std::isfinite(value)) return false;
+  if (value == 0) {
+    out += '0';
+    return true;
+  }
+  // A whole value of at most 15 digits is its integer, as the shortest digits would
+  // give it; every other value goes through them.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    append_decimal(out, static_cast<std::int64_t>(value));
+    return true;
+  }
   auto d = shortest_digits(value);
-  if (!d) return std::nullopt;
-  if (value == 0) return std::string("0");
-  const int n = static_cast<int>(d->digits.size());
+  if (!d) return false;
+  const std::string_view digits = d->digits;
+  const int n = static_cast<int>(digits.size());
   const int p = d->point;
-  std::string out = d->negative ? "-" : "";
+  if (d->negative) out += '-';
   if (p >= n) {
-    out += d->digits;
+    out += digits;
     out.append(static_cast<std::size_t>(p - n), '0');
   } else if (p > 0) {
-    out += d->digits.substr(0, static_cast<std::size_t>(p));
+    out += digits.substr(0, static_cast<std::size_t>(p));
     out += '.';
-    out += d->digits.substr(static_cast<std::size_t>(p));
+    out += digits.substr(static_cast<std::size_t>(p));
   } else {
     out += "0.";
     out.append(static_cast<std::size_t>(-p), '0');
-    out += d->digits;
+    out += digits;
   }
+  return true;
+}
+
+bool append_shortest_plain_decimal_of_text(std::string& out, std::string_view json_number) {
+  // Short texts only, so that the value stays far inside the normal range.
+  constexpr std::size_t kLongestText = 24;
+  constexpr std::size_t kMostDigits = 15;
+  if (json_number.empty() || json_number.size() > kLongestText) return false;
+  if (json_number.find_first_of("eE") != std::string_view::npos) return false;
+  const bool negative = json_number.front() == '-';
+  std::string_view digits = json_number.substr(negative ? 1 : 0);
+  const std::size_t point = digits.find('.');
+  std::string_view whole = digits.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  std::size_t significant = whole.size() + fraction.size();
+  if (whole == "0") {
+    const std::size_t leading = fraction.find_first_not_of('0');
+    significant = leading == std::string_view::npos ? 0 : fraction.size() - leading;
+  }
+  if (significant == 0) {
+    out += '0';
+    return true;
+  }
+  if (significant > kMostDigits) return false;
+  if (negative) out += '-';
+  out += whole;
+  if (!fraction.empty()) {
+    out += '.';
+    out += fraction;
+  }
+  return true;
+}
+
+std::optional<std::string> shortest_plain_decimal(double value) {
+  std::string out;
+  if (!append_shortest_plain_decimal(out, value)) return std::nullopt;
   return out;
 }
 

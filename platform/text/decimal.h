@@ -18,6 +18,15 @@ std::string decimal(std::int64_t value);
 // without a fraction part when the value is whole: 40, 12.5, 0.000001.
 // Absent for a value that is not finite.
 std::optional<std::string> shortest_plain_decimal(double value);
+// The same text appended; false, with nothing appended, for a value that is not finite.
+bool append_shortest_plain_decimal(std::string& out, double value);
+
+// The same text for the double nearest to a JSON number written without exponent,
+// made from its written digits alone: with at most 15 significant digits, the
+// digits without leading and trailing zeros are that double's shortest ones (a
+// decimal of 15 digits or fewer reads back from its double). False, with nothing
+// appended, for any other text, whose double must be written instead.
+bool append_shortest_plain_decimal_of_text(std::string& out, std::string_view json_number);
 
 // The shortest text that reads back to the same double, as a JSON number made
 // from a double: 100.0, 12.5, 0.00001, 1e-6, 1e16, 1.5e-7. Absent when not finite.

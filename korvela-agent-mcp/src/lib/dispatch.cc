@@ -14,6 +14,8 @@ namespace {
 
 namespace json = platform::json;
 
+constexpr std::string_view kResultPointer = "/result";
+
 // The request body is always the empty object: a cursor is not forwarded.
 JsonRpcReply list_tools(const AgentConnectionProfile& profile, const json::Value& id,
                         platform::clock::Clock& clock) {
@@ -56,9 +58,14 @@ JsonRpcReply handle_message(const AgentConnectionProfile& profile, const json::V
   if (*method == "initialize") return JsonRpcReply::success(*id, build_initialize_result(message));
   if (*method == "tools/list") return list_tools(profile, *id, clock);
   if (*method == "tools/call") {
-    auto result = call_tool(profile, message, clock);
-    if (!result) return JsonRpcReply::error(build_gateway_error_reply(*id, result.error()));
-    return JsonRpcReply::success(*id, std::move(*result));
+    auto called = call_tool_with_text(profile, message, clock);
+    if (!called) return JsonRpcReply::error(build_gateway_error_reply(*id, called.error()));
+    JsonRpcReply reply = JsonRpcReply::success(*id, std::move(called->result));
+    if (called->body_text) {
+      called->body_text->pointer.insert(0, kResultPointer);
+      reply.written_part = std::move(called->body_text);
+    }
+    return reply;
   }
   return JsonRpcReply::error(build_error_reply(*id, kMethodNotFound.code, kMethodNotFound.message));
 }

@@ -1,5 +1,8 @@
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"
 
+#include "platform/json/pointer.h"
+#include "platform/json/writer.h"
+
 namespace korvela::agent {
 
 namespace json = platform::json;
@@ -10,6 +13,19 @@ JsonRpcReply JsonRpcReply::success(json::Value id, json::Value result) {
   message.append_new("id", std::move(id));
   message.append_new("result", std::move(result));
   return {Kind::success, std::move(message)};
+}
+
+std::string write_reply(const JsonRpcReply& reply) {
+  std::string out;
+  const json::Value* written =
+      reply.written_part ? json::resolve_pointer(reply.message, reply.written_part->pointer) : nullptr;
+  if (written == nullptr) {
+    json::append_compact(out, reply.message);
+  } else {
+    out.reserve(reply.written_part->text.size() + 256);
+    json::append_compact(out, reply.message, *written, reply.written_part->text);
+  }
+  return out;
 }
 
 json::Value build_error_reply(json::Value id, std::int64_t code, std::string_view message) {

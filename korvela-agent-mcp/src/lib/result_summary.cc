@@ -87,8 +87,8 @@ std::optional<std::uint64_t> unsigned_count(const json::Value* v) {
   return n->as_u64();
 }
 
-std::string signed_count_text(const json::Value& v, std::string_view key) {
-  return platform::text::decimal(signed_count(v.get(key)).value_or(0));
+std::int64_t signed_count_or_zero(const json::Value& v, std::string_view key) {
+  return signed_count(v.get(key)).value_or(0);
 }
 
 double decimal_member(const json::Value& v, std::string_view key) {
@@ -99,7 +99,18 @@ double decimal_member(const json::Value& v, std::string_view key) {
   return std::isfinite(d) ? d : 0;
 }
 
-std::string decimal_text(double d) { return platform::text::shortest_plain_decimal(d).value_or("0"); }
+// The decimal member written unrounded; a number written plainly with few digits
+// is its own shortest text.
+Filler& decimal_text_of(Filler& filler, const json::Value& v, std::string_view key) {
+  const json::Value* member = v.get(key);
+  const json::Number* n = member ? member->if_number() : nullptr;
+  if (n && n->form() == json::Number::Form::text) {
+    const std::string written = n->written();
+    std::string text;
+    if (platform::text::append_shortest_plain_decimal_of_text(text, written)) return filler.text(text);
+  }
+  return filler.decimal(decimal_member(v, key));
+}
 
 bool flag(const json::Value& v, std::string_view key) {
   const json::Value* member = v.get(key);
@@ -107,9 +118,10 @@ bool flag(const json::Value& v, std::string_view key) {
   return b && *b;
 }
 
-std::string json_text_or(const json::Value& v, std::string_view key, std::string_view fallback) {
+// Fills the next {} with the member's JSON text, or the fallback when it is missing.
+Filler& json_text_or(Filler& filler, const json::Value& v, std::string_view key, std::string_view fallback) {
   const json::Value* member = v.get(key);
-  return member ? json::write_compact(*member) : std::string(fallback);
+  return member ? filler.json(*member) : filler.text(fallback);
 }
 
 const json::Array* array_member(const json::Value& v, std::string_view key) {
@@ -117,69 +129,71 @@ const json::Array* array_member(const json::Value& v, std::string_view key) {
   return member ? member->if_array() : nullptr;
 }
 
-std::string join(const std::vector<std::string_view>& parts) {
-  std::string out;
+void append_joined(std::string& out, const std::vector<std::string_view>& parts) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i) out += kListSeparator;
     out += parts[i];
   }
-  return out;
 }
 
 std::string summarize_count(const json::Value& body) {
-  std::optional<std::uint64_t> merged = unsigned_count(body.get("mergedFilterConditions"));
-  std::string merged_text = merged ? platform::text::decimal(*merged) : std::string(kUnknownText);
   std::string out;
-  fill(out, kCount, {json_text_or(body, "count", ""), merged_text});
+  Filler filler(out, kCount);
+  json_text_or(filler, body, "count", "");
+  if (std::optional<std::uint64_t> merged = unsigned_count(body.get("mergedFilterConditions"))) {
+    filler.unsigned_integer(*merged);
+  } else {
+    filler.text(kUnknownText);
+  }
   return out;
 }
 
 std::string summarize_distribution(const json::Value& body, const json::Array& buckets) {
   std::string out;
-  fill(out, kDistribution,
-       {text_or(body, "fieldId", kUnknownText), signed_count_text(body, "totalRows"), signed_count_text(body, "blankRows")});
+  Filler(out, kDistribution)
+      .text(text_or(body, "fieldId", kUnknownText))
+      .integer(signed_count_or_zero(body, "totalRows"))
+      .integer(signed_count_or_zero(body, "blankRows"));
   if (flag(body, "truncated")) out += kBucketsTruncated;
   for (const json::Value& bucket : buckets) {
-    fill(out, kBucket,
-         {text_or(bucket, "value", kUnknownText), signed_count_text(bucket, "count"),
-          decimal_text(decimal_member(bucket, "percent"))});
+    Filler filler(out, kBucket);
+    filler.text(text_or(bucket, "value", kUnknownText)).integer(signed_count_or_zero(bucket, "count"));
+    decimal_text_of(filler, bucket, "percent");
   }
   return out;
 }
 
 std::string summarize_matches(const json::Value& body, std::int64_t match_count) {
   std::string out;
-  std::string n = platform::text::decimal(match_count);
   if (!flag(body, "truncated")) {
-    fill(out, kMatches, {n});
+    Filler(out, kMatches).integer(match_count);
     return out;
   }
   std::string note;
   if (std::optional<std::int64_t> limit = signed_count(body.get("limit"))) {
-    fill(note, kTruncatedTo, {platform::text::decimal(*limit)});
+    Filler(note, kTruncatedTo).integer(*limit);
   } else {
     note = make_truncated_word();
   }
-  fill(out, kMatchesTruncated, {n, note});
+  Filler(out, kMatchesTruncated).integer(match_count).text(note);
   return out;
 }
 
 // A share of rows (0.456) as a whole percentage (46).
-std::string percent_of_rows(double share) {
-  double percent = platform::text::round_half_away_from_zero(share * 100);
-  return decimal_text(std::isfinite(percent) ? percent : 0);
-}
+double percent_of_rows(double share) { return platform::text::round_half_away_from_zero(share * 100); }
 
 std::string summarize_json_shape(const json::Value& body, const json::Array& paths) {
   std::string out;
-  fill(out, kShape,
-       {text_or(body, "fieldId", kUnknownText), platform::text::decimal(std::uint64_t{paths.size()}),
-        platform::text::decimal(unsigned_count(body.get("sampledRows")).value_or(0))});
+  Filler(out, kShape)
+      .text(text_or(body, "fieldId", kUnknownText))
+      .unsigned_integer(paths.size())
+      .unsigned_integer(unsigned_count(body.get("sampledRows")).value_or(0));
   for (const json::Value& path : paths) {
-    fill(out, kShapePath,
-         {text_or(path, "path", kUnknownText), text_or(path, "type", kUnknownText),
-          percent_of_rows(decimal_member(path, "share"))});
-    if (const std::string* example = text_member(path, "example")) fill(out, kShapeExample, {*example});
+    Filler(out, kShapePath)
+        .text(text_or(path, "path", kUnknownText))
+        .text(text_or(path, "type", kUnknownText))
+        .decimal(percent_of_rows(decimal_member(path, "share")));
+    if (const std::string* example = text_member(path, "example")) Filler(out, kShapeExample).text(*example);
   }
   return out;
 }
@@ -188,7 +202,7 @@ std::string summarize_nodes(const json::Value& body) {
   std::string out;
   const std::string* path = text_member(body, "path");
   std::string_view where = path && !path->empty() ? std::string_view(*path) : kRootPath;
-  fill(out, kNodes, {platform::text::decimal(unsigned_count(body.get("nodeCount")).value_or(0)), where});
+  Filler(out, kNodes).unsigned_integer(unsigned_count(body.get("nodeCount")).value_or(0)).text(where);
   if (flag(body, "truncated")) {
     std::vector<std::string_view> continuations;
     if (const json::Array* paths = array_member(body, "continuePaths")) {
@@ -196,7 +210,7 @@ std::string summarize_nodes(const json::Value& body) {
         if (const std::string* s = p.if_string()) continuations.push_back(*s);
       }
     }
-    fill(out, kNodesTruncated, {join(continuations)});
+    Filler(out, kNodesTruncated).with([&](std::string& o) { append_joined(o, continuations); });
   }
   if (text_member(body, "text")) out += kNodesFullText;
   out += kNodesWhere;
@@ -204,28 +218,44 @@ std::string summarize_nodes(const json::Value& body) {
 }
 
 std::string summarize_values(const json::Value& body) {
-  std::string cursor;
-  if (const std::string* next = text_member(body, "nextCursor")) fill(cursor, kValuesCursor, {*next});
   std::string out;
-  fill(out, kValues,
-       {json_text_or(body, "returned", ""), text_or(body, "path", kUnknownText), json_text_or(body, "missing", "0"),
-        json_text_or(body, "clipped", "0"), cursor});
+  Filler filler(out, kValues);
+  json_text_or(filler, body, "returned", "");
+  filler.text(text_or(body, "path", kUnknownText));
+  json_text_or(filler, body, "missing", "0");
+  json_text_or(filler, body, "clipped", "0");
+  filler.with([&](std::string& o) {
+    if (const std::string* next = text_member(body, "nextCursor")) Filler(o, kValuesCursor).text(*next);
+  });
   return out;
 }
 
-// The first `limit` characters (Unicode scalar values) of UTF-8 text and an
-// ellipsis, or the whole text when it is no longer.
-std::string cut_row_text(std::string text) {
+// Cuts the text that starts at `start` after its first `kFormulaRowLimit`
+// characters (Unicode scalar values) and adds an ellipsis; a text no longer stays whole.
+void cut_row_text(std::string& out, std::size_t start) {
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    bool starts_character = (static_cast<unsigned char>(out[i]) & 0xC0) != 0x80;
     if (starts_character && ++characters > kFormulaRowLimit) {
-      text.resize(i);
-      text += kEllipsis;
-      break;
+      out.resize(i);
+      out += kEllipsis;
+      return;
     }
   }
-  return text;
+}
+
+void append_formula_row(std::string& out, const json::Value& row) {
+  Filler(out, kFormulaRow).text(text_or(row, "label", kUnknownText)).with([&](std::string& o) {
+    const std::size_t start = o.size();
+    if (const json::Value* error = row.get("error")) {
+      Filler(o, kFormulaRowError).json(*error);
+    } else if (const json::Value* value = row.get("value")) {
+      json::append_compact(o, *value);
+    } else {
+      o += "null";
+    }
+    cut_row_text(o, start);
+  });
 }
 
 void append_items(std::string& out, const json::Value& body, std::string_view key) {
@@ -233,7 +263,11 @@ void append_items(std::string& out, const json::Value& body, std::string_view ke
   if (!items) return;
   for (const json::Value& item : *items) {
     const std::string* s = item.if_string();
-    fill(out, kFormulaItem, {s ? *s : json::write_compact(item)});
+    if (s) {
+      Filler(out, kFormulaItem).text(*s);
+    } else {
+      Filler(out, kFormulaItem).json(item);
+    }
   }
 }
 
@@ -258,15 +292,14 @@ std::string summarize_result(const json::Value& body) {
 
 std::string summarize_table_window(const json::Value& body, std::size_t row_count) {
   std::string out;
-  fill(out, kWindow,
-       {text_or(body, "tableName", kDefaultTable), platform::text::decimal(std::uint64_t{row_count}),
-        signed_count_text(body, "rowCount")});
+  Filler(out, kWindow)
+      .text(text_or(body, "tableName", kDefaultTable))
+      .unsigned_integer(row_count)
+      .integer(signed_count_or_zero(body, "rowCount"));
   if (flag(body, "hasMore")) out += kWindowMore;
   out += kWindowEnd;
-  if (const json::Array* cut = array_member(body, "truncatedCells")) {
-    fill(out, kWindowCutCells, {platform::text::decimal(std::uint64_t{cut->size()})});
-  }
-  if (const std::string* hint = text_member(body, "hint")) fill(out, kWindowHint, {*hint});
+  if (const json::Array* cut = array_member(body, "truncatedCells")) Filler(out, kWindowCutCells).unsigned_integer(cut->size());
+  if (const std::string* hint = text_member(body, "hint")) Filler(out, kWindowHint).text(*hint);
   out += kWindowWhere;
   return out;
 }
@@ -274,27 +307,29 @@ std::string summarize_table_window(const json::Value& body, std::size_t row_coun
 std::string summarize_table_profile(const json::Value& body, const json::Array& columns) {
   std::string_view table = text_or(body, "tableName", text_or(body, "tableId", kDefaultTable));
   std::string out;
-  fill(out, kProfile,
-       {table, signed_count_text(body, "rowCount"), platform::text::decimal(std::uint64_t{columns.size()})});
+  Filler(out, kProfile).text(table).integer(signed_count_or_zero(body, "rowCount")).unsigned_integer(columns.size());
   for (const json::Value& column : columns) {
-    fill(out, kProfileColumn,
-         {text_or(column, "fieldId", kUnknownText), text_or(column, "label", kUnknownText),
-          text_or(column, "type", kUnknownText)});
+    Filler(out, kProfileColumn)
+        .text(text_or(column, "fieldId", kUnknownText))
+        .text(text_or(column, "label", kUnknownText))
+        .text(text_or(column, "type", kUnknownText));
     if (const json::Array* choices = array_member(column, "choices")) {
       std::vector<std::string_view> names = join_element_names(*choices);
-      if (!names.empty()) fill(out, kProfileChoices, {join(names)});
+      if (!names.empty()) Filler(out, kProfileChoices).with([&](std::string& o) { append_joined(o, names); });
     }
   }
   const json::Array* fields = array_member(body, "jsonFields");
   if (!fields || fields->empty()) return out;
   const std::uint64_t listed = fields->size();
   const std::uint64_t total = unsigned_count(body.get("jsonFieldCount")).value_or(listed);
-  fill(out, kProfileJsonPaths, {platform::text::decimal(total)});
+  Filler(out, kProfileJsonPaths).unsigned_integer(total);
   for (const json::Value& field : *fields) {
-    fill(out, kProfileJsonField,
-         {text_or(field, "sourceFieldId", kUnknownText), text_or(field, "jsonPath", kUnknownText),
-          text_or(field, "label", kUnknownText), text_or(field, "valueType", kUnknownText),
-          text_or(field, "referenceExpression", kUnknownText)});
+    Filler(out, kProfileJsonField)
+        .text(text_or(field, "sourceFieldId", kUnknownText))
+        .text(text_or(field, "jsonPath", kUnknownText))
+        .text(text_or(field, "label", kUnknownText))
+        .text(text_or(field, "valueType", kUnknownText))
+        .text(text_or(field, "referenceExpression", kUnknownText));
   }
   if (listed < total) out += kProfileMorePaths;
   return out;
@@ -302,26 +337,18 @@ std::string summarize_table_profile(const json::Value& body, const json::Array& 
 
 std::string summarize_formula_preview(const json::Value& body, std::string_view expression) {
   std::string out;
-  fill(out, kFormula, {expression});
-  if (const std::string* intent = text_member(body, "intentId")) fill(out, kFormulaIntent, {*intent});
+  Filler(out, kFormula).text(expression);
+  if (const std::string* intent = text_member(body, "intentId")) Filler(out, kFormulaIntent).text(*intent);
   out += kFormulaColon;
-  if (const json::Value* error = body.get("error")) fill(out, kFormulaError, {json::write_compact(*error)});
+  if (const json::Value* error = body.get("error")) Filler(out, kFormulaError).json(*error);
   const json::Value* summary = json::resolve_pointer(body, "/summary/text");
-  if (const std::string* s = summary ? summary->if_string() : nullptr) fill(out, kFormulaSummary, {*s});
+  if (const std::string* s = summary ? summary->if_string() : nullptr) Filler(out, kFormulaSummary).text(*s);
   if (const json::Array* rows = array_member(body, "rows")) {
-    for (const json::Value& row : *rows) {
-      std::string row_text;
-      if (const json::Value* error = row.get("error")) {
-        fill(row_text, kFormulaRowError, {json::write_compact(*error)});
-      } else {
-        row_text = json_text_or(row, "value", "null");
-      }
-      fill(out, kFormulaRow, {text_or(row, "label", kUnknownText), cut_row_text(std::move(row_text))});
-    }
+    for (const json::Value& row : *rows) append_formula_row(out, row);
   }
   append_items(out, body, "help");
   append_items(out, body, "explained");
-  if (const std::string* next = text_member(body, "next")) fill(out, kFormulaNext, {*next});
+  if (const std::string* next = text_member(body, "next")) Filler(out, kFormulaNext).text(*next);
   return out;
 }
 

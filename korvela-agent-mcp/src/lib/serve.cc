@@ -5,7 +5,6 @@
 #include "korvela-agent-mcp/src/lib/dispatch.h"
 #include "korvela-agent-mcp/src/lib/flat_tool_names.h"
 #include "korvela-agent-mcp/src/lib/profile.h"
-#include "platform/json/writer.h"
 #include "platform/text/utf8.h"
 #include "platform/text/white_space.h"
 
@@ -57,7 +56,7 @@ platform::Status<AgentError> serve(std::vector<std::string> arguments,
     const JsonRpcReply reply = flat_names ? handle_message_flat(profile, text, *flat_names)
                                           : handle_line(profile, text);
     if (reply.kind == JsonRpcReply::Kind::none) continue;
-    std::string written = platform::json::write_compact(reply.message);
+    std::string written = write_reply(reply);
     written += '\n';
     if (auto sent = output.write_and_flush(written); !sent) {
       return fail(AgentError::io(std::move(sent).error()));

@@ -58,32 +58,43 @@ json::Value transport_failure(const AgentError& error) {
   return failure(filled(kind ? kUnreachableText : kGatewayErrorText, {error.text()}));
 }
 
-json::Value success(json::Value body) {
+constexpr std::string_view kStructuredContentPointer = "/structuredContent";
+
+ToolCallResult success(json::Value body) {
   std::string compact = json::write_compact(body);
   const std::size_t length = compact.size();
   if (length > kResultCap) {
-    return failure(filled(kTooLargeText, {platform::text::decimal(std::uint64_t{length}),
-                                          platform::text::decimal(std::uint64_t{kResultCap})}));
+    return {failure(filled(kTooLargeText, {platform::text::decimal(std::uint64_t{length}),
+                                           platform::text::decimal(std::uint64_t{kResultCap})})),
+            std::nullopt};
   }
-  if (const json::Object* object = body.if_object(); object && object->contains("content")) return body;
+  if (const json::Object* object = body.if_object(); object && object->contains("content")) {
+    return {std::move(body), WrittenPart{"", std::move(compact)}};
+  }
 
   // Clients take structured content only as an object; any other body would make
   // them refuse the whole result, so it travels as its compact text alone: a
   // summary would point to structured content that is not there.
-  const bool structured = body.is_object();
-  std::string text = structured && length > kSummaryThreshold ? summarize_result(body) : std::move(compact);
+  if (!body.is_object()) {
+    json::Object result;
+    result.append_new("content", content_of(std::move(compact)));
+    return {std::move(result), std::nullopt};
+  }
+  std::string text = length > kSummaryThreshold ? summarize_result(body) : compact;
   json::Object result;
   result.append_new("content", content_of(std::move(text)));
-  if (structured) result.append_new("structuredContent", std::move(body));
-  return result;
+  result.append_new("structuredContent", std::move(body));
+  return {std::move(result), WrittenPart{std::string(kStructuredContentPointer), std::move(compact)}};
 }
 
-json::Value refused(std::string_view name, GatewayResponse answer) {
-  std::string text = filled(kToolFailedText, {platform::text::decimal(std::uint64_t{answer.status}),
-                                             json::write_compact(answer.body)});
+ToolCallResult refused(std::string_view name, GatewayResponse answer) {
+  std::string compact = json::write_compact(answer.body);
+  std::string text =
+      filled(kToolFailedText, {platform::text::decimal(std::uint64_t{answer.status}), compact});
   const bool with_data = answer.body.is_object() && name != kHealthTool && name != kCountRowsTool;
-  if (!with_data) return failure(std::move(text));
-  return failure(std::move(text), std::move(answer.body));
+  if (!with_data) return {failure(std::move(text)), std::nullopt};
+  return {failure(std::move(text), std::move(answer.body)),
+          WrittenPart{std::string(kStructuredContentPointer), std::move(compact)}};
 }
 
 // Health has a path of its own and takes no arguments; every other tool goes with
@@ -100,8 +111,9 @@ platform::Result<GatewayResponse, AgentError> send(const AgentConnectionProfile&
 
 }  // namespace
 
-platform::Result<json::Value, AgentError> call_tool(const AgentConnectionProfile& profile, const json::Value& request,
-                                                    platform::clock::Clock& clock) {
+platform::Result<ToolCallResult, AgentError> call_tool_with_text(const AgentConnectionProfile& profile,
+                                                                 const json::Value& request,
+                                                                 platform::clock::Clock& clock) {
   const json::Value* params = request.get("params");
   if (!params) return platform::fail(AgentError::io(IoErrorKind::invalid_input, kMissingParams));
   const json::Value* name_value = params->get("name");
@@ -109,9 +121,16 @@ platform::Result<json::Value, AgentError> call_tool(const AgentConnectionProfile
   if (!name) return platform::fail(AgentError::io(IoErrorKind::invalid_input, kMissingTool));
 
   auto answer = send(profile, *name, *params, clock);
-  if (!answer) return transport_failure(answer.error());
+  if (!answer) return ToolCallResult{transport_failure(answer.error()), std::nullopt};
   if (answer->status == kOk) return success(std::move(answer->body));
   return refused(*name, std::move(answer).value());
+}
+
+platform::Result<json::Value, AgentError> call_tool(const AgentConnectionProfile& profile, const json::Value& request,
+                                                    platform::clock::Clock& clock) {
+  auto called = call_tool_with_text(profile, request, clock);
+  if (!called) return platform::fail(std::move(called).error());
+  return std::move(called->result);
 }
 
 }  // namespace korvela::agent

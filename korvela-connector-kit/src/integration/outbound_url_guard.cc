@@ -155,6 +155,8 @@ bool is_unreserved(char c) {
          c == '.' || c == '_' || c == '~';
 }
 
+bool is_escaped_in_path_segment(char c) { return !is_unreserved(c); }
+
 }  // namespace
 
 const std::array<std::string_view, 2> kOwnDomains = {KORVELA_OWN_DOMAIN_FIRST, KORVELA_OWN_DOMAIN_SECOND};
@@ -193,7 +195,11 @@ bool is_own_domain(std::string_view host) {
 }
 
 std::string encode_path_segment(std::string_view text) {
-  return platform::url::percent_encode(text, [](char c) { return !is_unreserved(c); });
+  return platform::url::percent_encode(text, is_escaped_in_path_segment);
+}
+
+void append_encoded_path_segment(platform::secret::SecretString& out, std::string_view text) {
+  platform::url::append_percent_encoded(out, text, is_escaped_in_path_segment);
 }
 
 }  // namespace korvela::kit

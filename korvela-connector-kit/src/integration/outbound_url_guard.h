@@ -16,6 +16,7 @@
 
 #include "declaration-catalog/integration_error.h"
 #include "platform/base/result.h"
+#include "platform/secret/secret_string.h"
 #include "platform/url/host.h"
 
 namespace korvela::kit {
@@ -53,5 +54,7 @@ bool is_own_domain(std::string_view host);
 // and "-", ".", "_", "~" are kept, every other byte becomes "%" and two upper-case
 // hexadecimal digits ("ü" is "%C3%BC").
 std::string encode_path_segment(std::string_view text);
+// The same appended to a text that holds a secret, for a value that is one.
+void append_encoded_path_segment(platform::secret::SecretString& out, std::string_view text);
 
 }  // namespace korvela::kit

@@ -61,7 +61,9 @@ struct ProviderHooks {
   std::function<HookOutcome<InstanceCredential>(std::string_view credential)> read_api_token;
   // A connection text turned into the provider's stored connection record.
   std::function<HookOutcome<platform::secret::SecretString>(std::string_view connection)> read_connection;
-  // The whole connection test, sent through the caller's transport.
+  // The whole connection test, sent through the caller's transport. Like the
+  // generic test it passes only on a status from 200 to 299: a 1xx, or a 0 from a
+  // faulty transport, must not report an untested token as working.
   std::function<HookOutcome<Ok>(std::string_view credential, HttpTransport& transport)> connection_test;
   // Refuses an answer before it is mapped; the only hook that sees the status.
   std::function<HookOutcome<Ok>(std::string_view method, std::uint16_t status, const Json& answer)>

@@ -34,6 +34,15 @@ class ProviderInstance final : public ProviderIntegration {
                                                          const platform::json::Value& input) const override;
   platform::Status<catalog::IntegrationError> check_input(std::string_view method,
                                                           const platform::json::Value& input) const override;
+  platform::Result<platform::json::Value, catalog::IntegrationError> input_with_connection(
+      std::string_view method, const platform::json::Value& input,
+      std::optional<std::string_view> instance_url) const override;
+  platform::Result<PreparedInput, catalog::IntegrationError> input_with_credential(
+      std::string_view method, const platform::json::Value& input, std::string_view credential) const override;
+  platform::Result<platform::secret::SecretString, catalog::IntegrationError> read_connection(
+      std::string_view connection) const override;
+  platform::Status<catalog::IntegrationError> test_connection(std::string_view credential,
+                                                              HttpTransport& transport) const override;
   platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
       std::string_view method, const platform::json::Value& input) const override;
   platform::Result<platform::json::Value, catalog::IntegrationError> map_answer(

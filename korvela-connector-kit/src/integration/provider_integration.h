@@ -24,8 +24,19 @@
 #include "korvela-connector-kit/src/integration/provider_request.h"
 #include "platform/base/result.h"
 #include "platform/json/value.h"
+#include "platform/secret/secret_string.h"
 
 namespace korvela::kit {
+
+class HttpTransport;
+
+// A call input prepared from a stored credential, with the secret that the
+// credential yielded (an API token), if any. The caller owns both and wipes the
+// secret; a SecretString does so when it is released.
+struct PreparedInput {
+  platform::json::Value input;
+  std::optional<platform::secret::SecretString> secret;
+};
 
 struct ProviderInfo {
   std::string_view id;
@@ -50,6 +61,32 @@ class ProviderIntegration {
   // Checks a call input against the declaration and the provider's own checks.
   virtual platform::Status<catalog::IntegrationError> check_input(std::string_view method,
                                                                   const platform::json::Value& input) const = 0;
+  // The call input prepared with a connection's instance URL, a new value: for a
+  // provider whose credential is an instance URL with a token, a copy of the input
+  // object with "instance_url" set to the URL as given, which must then pass
+  // check_call; for every other provider, the URL ignored, an exact copy of an
+  // input that passes check_call.
+  virtual platform::Result<platform::json::Value, catalog::IntegrationError> input_with_connection(
+      std::string_view method, const platform::json::Value& input,
+      std::optional<std::string_view> instance_url) const = 0;
+  // The call input prepared from the provider's stored credential (a secret, only
+  // read): where the provider reads an instance URL and a token from it, the input
+  // prepared with that URL and the token handed back; otherwise an exact copy of an
+  // input that passes check_call, the credential unread.
+  virtual platform::Result<PreparedInput, catalog::IntegrationError> input_with_credential(
+      std::string_view method, const platform::json::Value& input, std::string_view credential) const = 0;
+  // The provider's stored connection record (a secret) made from a connection
+  // text; BadValue "provider takes no connection" for every provider without a
+  // connection hook, whatever the text.
+  virtual platform::Result<platform::secret::SecretString, catalog::IntegrationError> read_connection(
+      std::string_view connection) const = 0;
+  // Whether a credential (only read) works: the provider's declared test request,
+  // authenticated with a checked copy of it, sent once through the caller's
+  // transport (lent for the call), passing on a status from 200 to 299; the answer's
+  // body is never read. BadValue "provider takes no connection" for a provider that
+  // declares no test. The request and the copy are wiped on every path.
+  virtual platform::Status<catalog::IntegrationError> test_connection(std::string_view credential,
+                                                                      HttpTransport& transport) const = 0;
   // The provider request of a method call, without any credential.
   virtual platform::Result<ProviderRequest, catalog::IntegrationError> build_request(
       std::string_view method, const platform::json::Value& input) const = 0;
