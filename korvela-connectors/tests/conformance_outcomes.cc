@@ -83,8 +83,9 @@ std::optional<std::uint64_t> unsigned_member(const Value& value, std::string_vie
 }
 
 // A value's compact text, cut short for a report without splitting a character.
+constexpr std::size_t kLongest = 160;
+
 std::string shown(const Value& value) {
-  constexpr std::size_t kLongest = 160;
   std::string text = platform::json::write_compact(value);
   if (text.size() <= kLongest) return text;
   std::size_t cut = kLongest;
@@ -95,10 +96,30 @@ std::string shown(const Value& value) {
 
 std::string place(const std::string& pointer) { return pointer.empty() ? "at the top" : "at " + pointer; }
 
+// Two long texts that differ are shown from a little before their first different
+// byte, so that the difference is in sight.
+std::optional<std::string> text_difference(const std::string& pointer, const Value& expected, const Value& actual) {
+  constexpr std::size_t kBefore = 24;
+  const std::string* want = expected.if_string();
+  const std::string* have = actual.if_string();
+  if (want == nullptr || have == nullptr) return std::nullopt;
+  if (platform::json::write_compact(expected).size() <= kLongest && platform::json::write_compact(actual).size() <= kLongest) {
+    return std::nullopt;
+  }
+  std::size_t at = 0;
+  while (at < want->size() && at < have->size() && (*want)[at] == (*have)[at]) ++at;
+  std::size_t from = at > kBefore ? at - kBefore : 0;
+  while (from > 0 && (static_cast<unsigned char>((*want)[from]) & 0xC0) == 0x80) --from;
+  const auto tail = [from](const std::string& text) { return Value(std::string_view(text).substr(from)); };
+  return place(pointer) + ": the texts part at byte " + std::to_string(at) + ": expected ..." + shown(tail(*want)) +
+         ", got ..." + shown(tail(*have));
+}
+
 std::optional<std::string> difference_at(const std::string& pointer, const Value& expected, const Value& actual) {
   const std::string expected_text = platform::json::write_compact(expected);
   const std::string actual_text = platform::json::write_compact(actual);
   if (expected_text == actual_text) return std::nullopt;
+  if (auto texts = text_difference(pointer, expected, actual)) return texts;
   const std::string plain = place(pointer) + ": expected " + shown(expected) + ", got " + shown(actual);
   // An error where a value was expected, or the other way round, is shown whole.
   if (expected.is_object() && actual.is_object() && is_error_value(expected) == is_error_value(actual)) {

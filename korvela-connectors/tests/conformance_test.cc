@@ -144,6 +144,7 @@ TEST(ConformanceRunner, TheFirstDifferenceIsNamedInDocumentOrder) {
       {R"({"a":1})", R"({})", R"(at the top: missing member "a")"},
       {R"("1")", "1", R"(at the top: expected "1", got 1)"},
   };
+  const std::string same(190, 'a');
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.expected) + " against " + std::string(c.actual));
     const Value actual = parse(c.actual);
@@ -151,6 +152,10 @@ TEST(ConformanceRunner, TheFirstDifferenceIsNamedInDocumentOrder) {
     EXPECT_EQ(difference.value_or(""), c.difference);
   }
   EXPECT_EQ(first_difference(parse("true"), nullptr), "expected true, got nothing");
+  // Long texts are shown from just before the byte where they part.
+  const Value long_actual(same + "c");
+  EXPECT_EQ(first_difference(Value(same + "b"), &long_actual),
+            R"(at the top: the texts part at byte 190: expected ..."aaaaaaaaaaaaaaaaaaaaaaaab", got ..."aaaaaaaaaaaaaaaaaaaaaaaac")");
 }
 
 }  // namespace
