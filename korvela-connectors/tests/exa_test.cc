@@ -40,14 +40,14 @@ TEST(ExaRequests, AnswerBodies) {
       {"answer", R"({"query": "q", "model": "exa-research", "systemPrompt": null, "userLocation": ""})",
        R"({"query":"q","model":"exa-research"})"},
       {"answer", R"({"query": "q", "model": "  "})", R"({"query":"q"})"},
-      {"answer", R"({"query": "q", "model": "EXA"})", "! model"},
-      {"answer", R"({"query": "q", "model": "exa-mini"})", "! model"},
-      {"answer", R"({"query": "q", "model": ["exa"]})", "! model"},
-      {"answer", R"({"query": "q", "systemPrompt": 5})", "! systemPrompt"},
-      {"answer", R"({"query": "q", "userLocation": "usa"})", "! userLocation"},
-      {"answer", R"({"query": "q", "userLocation": "u1"})", "! userLocation"},
-      {"answer", R"({"query": "q", "userLocation": "\u00e9\u00e9"})", "! userLocation"},
-      {"answer", R"({"query": "q", "userLocation": 49})", "! userLocation"},
+      {"answer", R"({"query": "q", "model": "EXA"})", "model"},
+      {"answer", R"({"query": "q", "model": "exa-mini"})", "model"},
+      {"answer", R"({"query": "q", "model": ["exa"]})", "model"},
+      {"answer", R"({"query": "q", "systemPrompt": 5})", "systemPrompt"},
+      {"answer", R"({"query": "q", "userLocation": "usa"})", "userLocation"},
+      {"answer", R"({"query": "q", "userLocation": "u1"})", "userLocation"},
+      {"answer", R"({"query": "q", "userLocation": "\u00e9\u00e9"})", "userLocation"},
+      {"answer", R"({"query": "q", "userLocation": 49})", "userLocation"},
       // The schema: "schema" unless it is null, else "outputSchema"; an object or a
       // text holding one.
       {"answer", R"({"query": "q", "schema": " {\"type\": \"object\", \"n\": 1.50} "})",
@@ -56,15 +56,15 @@ TEST(ExaRequests, AnswerBodies) {
        R"({"query":"q","outputSchema":{"type":"object"}})"},
       {"answer", R"({"query": "q", "outputSchema": "{}", "schema": {"a": 1}})", R"({"query":"q","outputSchema":{"a":1}})"},
       {"answer", R"({"query": "q", "schema": "  "})", R"({"query":"q"})"},
-      {"answer", R"({"query": "q", "schema": [{"type": "object"}]})", "! schema"},
-      {"answer", R"({"query": "q", "schema": "[1]"})", "! schema"},
-      {"answer", R"({"query": "q", "schema": "{\"type\": "})", "! schema"},
-      {"answer", R"({"query": "q", "schema": true, "outputSchema": {}})", "! schema"},
-      {"answer", R"({"query": "q", "outputSchema": "\"object\""})", "! outputSchema"},
+      {"answer", R"({"query": "q", "schema": [{"type": "object"}]})", "schema"},
+      {"answer", R"({"query": "q", "schema": "[1]"})", "schema"},
+      {"answer", R"({"query": "q", "schema": "{\"type\": "})", "schema"},
+      {"answer", R"({"query": "q", "schema": true, "outputSchema": {}})", "schema"},
+      {"answer", R"({"query": "q", "outputSchema": "\"object\""})", "outputSchema"},
       // The first input at fault is named.
-      {"answer", R"({"model": "bad", "query": "  "})", "! query"},
-      {"answer", R"({"query": "q", "schema": 1, "model": "bad"})", "! model"},
-      {"answer", R"(["query"])", "! query"},
+      {"answer", R"({"model": "bad", "query": "  "})", "query"},
+      {"answer", R"({"query": "q", "schema": 1, "model": "bad"})", "model"},
+      {"answer", R"(["query"])", "query"},
   };
   expect_bodies(exa_provider(), cases);
 }
@@ -86,35 +86,35 @@ TEST(ExaRequests, ContentsBodies) {
       // Page addresses: http(s), a host of letters, digits, "-", "." and ":" with a dot.
       {"contents", R"({"url": "https://a-b.example.co.uk./x"})",
        R"({"urls":["https://a-b.example.co.uk./x"],"text":{"maxCharacters":20000}})"},
-      {"contents", R"({"url": "ftp://example.com"})", "! url"},
-      {"contents", R"({"url": "HTTPS://example.com"})", "! url"},
-      {"contents", R"({"url": "example.com/a://b"})", "! url"},
-      {"contents", R"({"url": "localhost:8080"})", "! url"},
-      {"contents", R"({"url": "https://user@example.com"})", "! url"},
-      {"contents", R"({"url": "https://exa_mple.com"})", "! url"},
-      {"contents", R"({"url": "https://example.com\\@10.0.0.1/"})", "! url"},
-      {"contents", R"({"url": "https://ex%61mple.com"})", "! url"},
-      {"contents", R"({"url": "https://\u00e9xample.com"})", "! url"},
-      {"contents", R"({"url": "https://example.com/a b"})", "! url"},
-      {"contents", R"({"url": "https://example.com/a\u3000b"})", "! url"},
-      {"contents", R"({"url": "https://example.com/a\u0085b"})", "! url"},
-      {"contents", R"({"url": "https://example.com/\u0007"})", "! url"},
-      {"contents", R"({"url": "https://example.com/\u009f"})", "! url"},
-      {"contents", R"({"url": "   "})", "! url"},
-      {"contents", R"({"url": ["https://example.com"]})", "! url"},
-      {"contents", R"({"url": "a.example", "maxCharacters": 0})", "! maxCharacters"},
-      {"contents", R"({"url": "a.example", "maxCharacters": 20.0})", "! maxCharacters"},
-      {"contents", R"({"url": "a.example", "maxCharacters": 2e4})", "! maxCharacters"},
-      {"contents", R"({"url": "a.example", "maxCharacters": "20 000"})", "! maxCharacters"},
-      {"contents", R"({"url": "a.example", "maxCharacters": 9223372036854775808})", "! maxCharacters"},
-      {"contents", R"({"url": "a.example", "maxCharacters": true})", "! maxCharacters"},
-      {"contents", R"({"url": "a.example", "summaryQuery": {"q": 1}})", "! summaryQuery"},
-      {"contents", R"({"url": "a.example", "subpages": -1})", "! subpages"},
-      {"contents", R"({"url": "a.example", "subpageTarget": ["pricing", 2]})", "! subpageTarget"},
-      {"contents", R"({"url": "a.example", "subpageTarget": {"a": "b"}})", "! subpageTarget"},
-      {"contents", R"({"url": "a.example", "maxAgeHours": 721})", "! maxAgeHours"},
-      {"contents", R"({"url": "a.example", "maxAgeHours": "-2"})", "! maxAgeHours"},
-      {"contents", R"({"url": "a.example", "maxAgeHours": -1.0})", "! maxAgeHours"},
+      {"contents", R"({"url": "ftp://example.com"})", "url"},
+      {"contents", R"({"url": "HTTPS://example.com"})", "url"},
+      {"contents", R"({"url": "example.com/a://b"})", "url"},
+      {"contents", R"({"url": "localhost:8080"})", "url"},
+      {"contents", R"({"url": "https://user@example.com"})", "url"},
+      {"contents", R"({"url": "https://exa_mple.com"})", "url"},
+      {"contents", R"({"url": "https://example.com\\@10.0.0.1/"})", "url"},
+      {"contents", R"({"url": "https://ex%61mple.com"})", "url"},
+      {"contents", R"({"url": "https://\u00e9xample.com"})", "url"},
+      {"contents", R"({"url": "https://example.com/a b"})", "url"},
+      {"contents", R"({"url": "https://example.com/a\u3000b"})", "url"},
+      {"contents", R"({"url": "https://example.com/a\u0085b"})", "url"},
+      {"contents", R"({"url": "https://example.com/\u0007"})", "url"},
+      {"contents", R"({"url": "https://example.com/\u009f"})", "url"},
+      {"contents", R"({"url": "   "})", "url"},
+      {"contents", R"({"url": ["https://example.com"]})", "url"},
+      {"contents", R"({"url": "a.example", "maxCharacters": 0})", "maxCharacters"},
+      {"contents", R"({"url": "a.example", "maxCharacters": 20.0})", "maxCharacters"},
+      {"contents", R"({"url": "a.example", "maxCharacters": 2e4})", "maxCharacters"},
+      {"contents", R"({"url": "a.example", "maxCharacters": "20 000"})", "maxCharacters"},
+      {"contents", R"({"url": "a.example", "maxCharacters": 9223372036854775808})", "maxCharacters"},
+      {"contents", R"({"url": "a.example", "maxCharacters": true})", "maxCharacters"},
+      {"contents", R"({"url": "a.example", "summaryQuery": {"q": 1}})", "summaryQuery"},
+      {"contents", R"({"url": "a.example", "subpages": -1})", "subpages"},
+      {"contents", R"({"url": "a.example", "subpageTarget": ["pricing", 2]})", "subpageTarget"},
+      {"contents", R"({"url": "a.example", "subpageTarget": {"a": "b"}})", "subpageTarget"},
+      {"contents", R"({"url": "a.example", "maxAgeHours": 721})", "maxAgeHours"},
+      {"contents", R"({"url": "a.example", "maxAgeHours": "-2"})", "maxAgeHours"},
+      {"contents", R"({"url": "a.example", "maxAgeHours": -1.0})", "maxAgeHours"},
   };
   expect_bodies(exa_provider(), cases);
 }
@@ -130,7 +130,7 @@ TEST(ExaRequests, PageAddressesAreAtMost2048Bytes) {
     if (size == 2048) {
       EXPECT_EQ(body, R"({"urls":[")" + url + R"("],"text":{"maxCharacters":20000}})");
     } else {
-      EXPECT_EQ(body, "! url");
+      EXPECT_EQ(body, "url");
     }
   }
 }
@@ -154,24 +154,24 @@ TEST(ExaRequests, SearchBodies) {
       {"search", R"({"query": "q", "includeDomains": ["a.example", " a.example ", "b.example,c.example"]})",
        R"({"query":"q","numResults":10,"includeDomains":["a.example","a.example","b.example,c.example"]})"},
       {"search", R"({"query": "q", "moderation": " False "})", R"({"query":"q","numResults":10,"moderation":false})"},
-      {"search", R"({"query": "q", "numResults": 0})", "! numResults"},
-      {"search", R"({"query": "q", "numResults": 25.0})", "! numResults"},
-      {"search", R"({"query": "q", "numResults": "-5"})", "! numResults"},
-      {"search", R"({"query": "q", "numResults": [25]})", "! numResults"},
-      {"search", R"({"query": "q", "type": "FAST"})", "! type"},
-      {"search", R"({"query": "q", "type": "neural"})", "! type"},
-      {"search", R"({"query": "q", "includeDomains": ["a.example", 3]})", "! includeDomains"},
-      {"search", R"({"query": "q", "includeDomains": [null]})", "! includeDomains"},
-      {"search", R"({"query": "q", "excludeDomains": 3})", "! excludeDomains"},
-      {"search", R"({"query": "q", "startPublishedDate": 2026})", "! startPublishedDate"},
-      {"search", R"({"query": "q", "endPublishedDate": false})", "! endPublishedDate"},
-      {"search", R"({"query": "q", "category": ["news"]})", "! category"},
-      {"search", R"({"query": "q", "objective": {}})", "! objective"},
-      {"search", R"({"query": "q", "userLocation": "u"})", "! userLocation"},
-      {"search", R"({"query": "q", "moderation": "yes"})", "! moderation"},
-      {"search", R"({"query": "q", "moderation": 1})", "! moderation"},
-      {"search", R"({"query": "q", "type": "bad", "numResults": 0})", "! type"},
-      {"search", R"({"query": 5})", "! query"},
+      {"search", R"({"query": "q", "numResults": 0})", "numResults"},
+      {"search", R"({"query": "q", "numResults": 25.0})", "numResults"},
+      {"search", R"({"query": "q", "numResults": "-5"})", "numResults"},
+      {"search", R"({"query": "q", "numResults": [25]})", "numResults"},
+      {"search", R"({"query": "q", "type": "FAST"})", "type"},
+      {"search", R"({"query": "q", "type": "neural"})", "type"},
+      {"search", R"({"query": "q", "includeDomains": ["a.example", 3]})", "includeDomains"},
+      {"search", R"({"query": "q", "includeDomains": [null]})", "includeDomains"},
+      {"search", R"({"query": "q", "excludeDomains": 3})", "excludeDomains"},
+      {"search", R"({"query": "q", "startPublishedDate": 2026})", "startPublishedDate"},
+      {"search", R"({"query": "q", "endPublishedDate": false})", "endPublishedDate"},
+      {"search", R"({"query": "q", "category": ["news"]})", "category"},
+      {"search", R"({"query": "q", "objective": {}})", "objective"},
+      {"search", R"({"query": "q", "userLocation": "u"})", "userLocation"},
+      {"search", R"({"query": "q", "moderation": "yes"})", "moderation"},
+      {"search", R"({"query": "q", "moderation": 1})", "moderation"},
+      {"search", R"({"query": "q", "type": "bad", "numResults": 0})", "type"},
+      {"search", R"({"query": 5})", "query"},
   };
   expect_bodies(exa_provider(), cases);
 }
@@ -199,12 +199,12 @@ TEST(ExaRequests, ListsAreBoundedByTheirItems) {
   constexpr std::size_t kNone = 100000;
   const Case cases[] = {
       {"search", "includeDomains", 1200, kNone, 5, "ok"},
-      {"search", "includeDomains", 1201, kNone, 5, "! includeDomains"},
+      {"search", "includeDomains", 1201, kNone, 5, "includeDomains"},
       {"search", "excludeDomains", 1201, 600, 5, "ok"},
       {"search", "excludeDomains", 1, kNone, 2048, "ok"},
-      {"search", "excludeDomains", 1, kNone, 2049, "! excludeDomains"},
+      {"search", "excludeDomains", 1, kNone, 2049, "excludeDomains"},
       {"contents", "subpageTarget", 100, kNone, 5, "ok"},
-      {"contents", "subpageTarget", 101, kNone, 5, "! subpageTarget"},
+      {"contents", "subpageTarget", 101, kNone, 5, "subpageTarget"},
       {"contents", "subpageTarget", 101, 0, 5, "ok"},
   };
   for (const Case& c : cases) {
@@ -224,16 +224,16 @@ TEST(ExaRequests, ListsAreBoundedByTheirItems) {
   std::string many;
   for (int i = 0; i < 101; ++i) many += "t,";
   EXPECT_EQ(body_of("contents", parse(R"({"url": "a.example", "subpageTarget": ")" + many + R"("})")),
-            "! subpageTarget");
+            "subpageTarget");
 }
 
 TEST(ExaRequests, RefuseAMethodTheModuleDoesNotServe) {
   auto body = exa::request_body("find_similar", parse(R"({"query": "q"})"));
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(error_text(body.error()), "! exa operation");
+  EXPECT_EQ(error_text(body.error()), "exa operation");
   auto result = exa::answer("find_similar", parse(R"({"results": []})"));
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(error_text(result.error()), "! exa operation");
+  EXPECT_EQ(error_text(result.error()), "exa operation");
 }
 
 std::string mapped(std::string_view method, const Value& answer) { return mapped_answer(exa_provider(), method, answer); }
@@ -249,11 +249,11 @@ TEST(ExaAnswers, AnswersCarryTheirSources) {
       {"answer", R"({"answer": {"founder": "Ann", "year": 1999.0}, "citations": "none"})",
        R"({"answer":{"founder":"Ann","year":1999.0},"sources":[]})"},
       {"answer", R"({"answer": ""})", R"({"answer":"","sources":[]})"},
-      {"answer", R"({"answer": null, "citations": []})", "! exa response"},
-      {"answer", R"({"answer": 3})", "! exa response"},
-      {"answer", R"({"answer": ["a"]})", "! exa response"},
-      {"answer", R"({"citations": []})", "! exa response"},
-      {"answer", R"("Founded in 1999.")", "! exa response"},
+      {"answer", R"({"answer": null, "citations": []})", "exa response"},
+      {"answer", R"({"answer": 3})", "exa response"},
+      {"answer", R"({"answer": ["a"]})", "exa response"},
+      {"answer", R"({"citations": []})", "exa response"},
+      {"answer", R"("Founded in 1999.")", "exa response"},
   };
   expect_answers(exa_provider(), cases);
 
@@ -274,9 +274,9 @@ TEST(ExaAnswers, SearchResultsKeepTheirShortFields) {
                        {"url": true, "title": {"t": 1}, "author": "Bob", "score": "high"}, 7]})",
        R"({"results":[{"url":"https://a.example","title":"T","publishedDate":null,"score":0.950},{"author":"Bob","score":"high"},{}]})"},
       {"search", R"({"results": []})", R"({"results":[]})"},
-      {"search", R"({"results": {"url": "x"}})", "! exa response"},
-      {"search", R"({"data": []})", "! exa response"},
-      {"search", R"([])", "! exa response"},
+      {"search", R"({"results": {"url": "x"}})", "exa response"},
+      {"search", R"({"data": []})", "exa response"},
+      {"search", R"([])", "exa response"},
   };
   expect_answers(exa_provider(), cases);
 }
@@ -308,10 +308,10 @@ TEST(ExaAnswers, ContentsGiveThePageOrItsFailure) {
       {"contents", R"({"statuses": []})", R"({})"},
       {"contents", R"({"results": [], "statuses": {"status": "error"}})", R"({})"},
       {"contents", R"({"results": []})", R"({})"},
-      {"contents", R"({"results": null, "statuses": "error"})", "! exa response"},
-      {"contents", R"({"requestId": "r"})", "! exa response"},
-      {"contents", R"({})", "! exa response"},
-      {"contents", R"([{"url": "https://a.example"}])", "! exa response"},
+      {"contents", R"({"results": null, "statuses": "error"})", "exa response"},
+      {"contents", R"({"requestId": "r"})", "exa response"},
+      {"contents", R"({})", "exa response"},
+      {"contents", R"([{"url": "https://a.example"}])", "exa response"},
   };
   expect_answers(exa_provider(), cases);
 }

@@ -13,15 +13,11 @@
 
 #include "declaration-catalog/integration_error.h"
 #include "korvela-connector-kit/src/integration/provider_integration.h"
+#include "korvela-connectors/tests/provider_outcomes.h"
 #include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors::testing {
-
-inline std::string error_text(const catalog::IntegrationError& error) {
-  if (const auto* bad = error.get<catalog::IntegrationError::BadValue>()) return "! " + std::string(bad->text);
-  return "! kind " + std::to_string(error.kind_number());
-}
 
 // The body that build_request sends; check_input must refuse exactly what it
 // refuses, with the same error.

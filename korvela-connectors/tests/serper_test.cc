@@ -67,12 +67,12 @@ TEST(SerperRequests, BuildBodiesFromTheCallInput) {
        R"({"placeId":"p","limit":20,"nextPageToken":" t "})"},
       {"reviews_row", R"({"placeId": "p", "nextPageToken": "  "})", R"({"placeId":"p"})"},
       // Without the required text there is no body.
-      {"search", R"({"num": 10})", "! q"},
-      {"search_row", R"({"q": "   "})", "! q"},
-      {"maps", R"({"q": 5})", "! q"},
-      {"maps_row", R"(null)", "! q"},
-      {"reviews", R"({"q": "x", "cid": "1028"})", "! placeId"},
-      {"reviews_row", R"({"placeId": ["p"]})", "! placeId"},
+      {"search", R"({"num": 10})", "q"},
+      {"search_row", R"({"q": "   "})", "q"},
+      {"maps", R"({"q": 5})", "q"},
+      {"maps_row", R"(null)", "q"},
+      {"reviews", R"({"q": "x", "cid": "1028"})", "placeId"},
+      {"reviews_row", R"({"placeId": ["p"]})", "placeId"},
   };
   expect_bodies(serper_provider(), cases);
 }
@@ -106,7 +106,7 @@ TEST(SerperRequests, PostEachMethodToItsPathWithAJsonBody) {
 TEST(SerperRequests, RefuseAMethodTheModuleDoesNotServe) {
   auto body = serper::request_body("images", parse(R"({"q": "x"})"));
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(error_text(body.error()), "! serper operation");
+  EXPECT_EQ(error_text(body.error()), "serper operation");
   EXPECT_FALSE(serper::answer("images", parse(R"({"images": []})")).has_value());
 }
 
@@ -118,7 +118,7 @@ std::string state_text(const PageState& state) {
   return "offset " + std::to_string(offset.offset) + "/" + std::to_string(offset.limit);
 }
 
-// A next page as text: the state, "end" or "! error".
+// A next page as text: the state, "end" or "error".
 std::string next_text(const platform::Result<kit::NextPage, catalog::IntegrationError>& next) {
   if (!next.ok()) return error_text(next.error());
   if (std::holds_alternative<kit::ImportEnd>(*next)) return "end";
@@ -151,19 +151,19 @@ TEST(SerperPaging, PageSearchesUntilAnEmptyList) {
       // The first list the answer holds decides, in the order organic, places, reviews.
       {PagingKind::page, page(1), R"({"places": [1], "organic": []})", "end"},
       {PagingKind::page, page(1), R"({"reviews": [1], "places": []})", "end"},
-      {PagingKind::page, page(1), R"({"organic": null, "places": [1]})", "! serper pagination response"},
-      {PagingKind::page, page(1), R"({"organic": {"0": 1}})", "! serper pagination response"},
-      {PagingKind::page, page(1), R"({"searchParameters": {"page": 1}})", "! serper pagination response"},
-      {PagingKind::page, page(1), R"({})", "! serper pagination response"},
-      {PagingKind::page, page(1), R"([[1]])", "! serper pagination response"},
-      {PagingKind::page, page(1), R"(null)", "! serper pagination response"},
+      {PagingKind::page, page(1), R"({"organic": null, "places": [1]})", "serper pagination response"},
+      {PagingKind::page, page(1), R"({"organic": {"0": 1}})", "serper pagination response"},
+      {PagingKind::page, page(1), R"({"searchParameters": {"page": 1}})", "serper pagination response"},
+      {PagingKind::page, page(1), R"({})", "serper pagination response"},
+      {PagingKind::page, page(1), R"([[1]])", "serper pagination response"},
+      {PagingKind::page, page(1), R"(null)", "serper pagination response"},
       // The state is checked before the answer is read.
-      {PagingKind::page, page(0), R"({"organic": [1]})", "! list import page"},
-      {PagingKind::page, page(0), R"({"organic": []})", "! list import page"},
-      {PagingKind::page, cursor("abc"), R"({"organic": [1]})", "! serper page token"},
-      {PagingKind::page, offset(0, 10), R"({"organic": []})", "! serper page token"},
+      {PagingKind::page, page(0), R"({"organic": [1]})", "list import page"},
+      {PagingKind::page, page(0), R"({"organic": []})", "list import page"},
+      {PagingKind::page, cursor("abc"), R"({"organic": [1]})", "serper page token"},
+      {PagingKind::page, offset(0, 10), R"({"organic": []})", "serper page token"},
       {PagingKind::page, page(4294967294u), R"({"organic": [1]})", "page 4294967295"},
-      {PagingKind::page, page(4294967295u), R"({"organic": [1]})", "! serper page token"},
+      {PagingKind::page, page(4294967295u), R"({"organic": [1]})", "serper page token"},
       {PagingKind::page, page(4294967295u), R"({"organic": []})", "end"},
   };
   for (const PageCase& c : cases) expect_pages(c);
@@ -185,28 +185,28 @@ TEST(SerperPaging, FollowReviewTokensUntilNoneIsLeft) {
       {PagingKind::cursor, page(1), R"({"reviews": [{}], "nextPageToken": " \u3000 "})", "end"},
       // No reviews at all ends the import; a reviews member that is no list does not.
       {PagingKind::cursor, page(1), R"({"searchParameters": {}, "nextPageToken": "t"})", "end"},
-      {PagingKind::cursor, page(1), R"({"reviews": {}, "nextPageToken": "t"})", "! serper pagination response"},
-      {PagingKind::cursor, page(1), R"({"reviews": null})", "! serper pagination response"},
-      {PagingKind::cursor, page(1), R"({})", "! serper pagination response"},
-      {PagingKind::cursor, page(1), R"([{"reviews": []}])", "! serper pagination response"},
-      {PagingKind::cursor, page(1), R"("reviews")", "! serper pagination response"},
+      {PagingKind::cursor, page(1), R"({"reviews": {}, "nextPageToken": "t"})", "serper pagination response"},
+      {PagingKind::cursor, page(1), R"({"reviews": null})", "serper pagination response"},
+      {PagingKind::cursor, page(1), R"({})", "serper pagination response"},
+      {PagingKind::cursor, page(1), R"([{"reviews": []}])", "serper pagination response"},
+      {PagingKind::cursor, page(1), R"("reviews")", "serper pagination response"},
       {PagingKind::cursor, page(1), R"({"reviews": [{}], "nextPageToken": " )" + longest_token + R"( "})",
        "cursor " + longest_token},
       {PagingKind::cursor, page(1), R"({"reviews": [{}], "nextPageToken": ")" + long_token + R"("})",
-       "! list import cursor"},
-      {PagingKind::cursor, page(1), R"({"reviews": [{}], "nextPageToken": "a\tb"})", "! list import cursor"},
+       "list import cursor"},
+      {PagingKind::cursor, page(1), R"({"reviews": [{}], "nextPageToken": "a\tb"})", "list import cursor"},
       // The state is checked first, whatever the answer.
-      {PagingKind::cursor, cursor(" CAES"), R"({"reviews": [{}], "nextPageToken": "t"})", "! list import cursor"},
-      {PagingKind::cursor, page(0), R"({})", "! list import page"},
-      {PagingKind::cursor, offset(0, 0), R"({"reviews": []})", "! list import offset"},
+      {PagingKind::cursor, cursor(" CAES"), R"({"reviews": [{}], "nextPageToken": "t"})", "list import cursor"},
+      {PagingKind::cursor, page(0), R"({})", "list import page"},
+      {PagingKind::cursor, offset(0, 0), R"({"reviews": []})", "list import offset"},
   };
   for (const PageCase& c : cases) expect_pages(c);
 }
 
 TEST(SerperPaging, RefusesOffsetsAndEndsWithoutPaging) {
   const PageCase cases[] = {
-      {PagingKind::offset, page(1), R"({"organic": [1]})", "! serper pagination model"},
-      {PagingKind::offset, offset(0, 0), R"({})", "! serper pagination model"},
+      {PagingKind::offset, page(1), R"({"organic": [1]})", "serper pagination model"},
+      {PagingKind::offset, offset(0, 0), R"({})", "serper pagination model"},
       // The per-row methods do not page: next_page ends before asking the module.
       {PagingKind::none, page(0), R"({"organic": {}})", "end"},
   };

@@ -9,7 +9,7 @@
 
 #include "korvela-connector-kit/src/integration/request_fields.h"
 #include "korvela-connectors/src/ai_answer/sources.h"
-#include "korvela-connectors/src/shared/hook_result.h"
+#include "korvela-connectors/src/shared/hook_outcome_of.h"
 #include "korvela-connectors/src/shared/json_values.h"
 #include "korvela-connectors/src/shared/numbers.h"
 #include "korvela-connectors/src/shared/text.h"
@@ -475,11 +475,11 @@ const Value* status_entry(const Array& statuses) {
 
 void fill_hooks(kit::ProviderHooks& hooks) {
   hooks.request_body = [](std::string_view method, const Value& input) {
-    return hook_result(request_body(method, input));
+    return hook_outcome_of(request_body(method, input));
   };
   // One run serves as the answer's check and as its result.
   hooks.answer = [](std::string_view method, const Value& answer) {
-    return hook_result(exa::answer(method, answer));
+    return hook_outcome_of(exa::answer(method, answer));
   };
 }
 

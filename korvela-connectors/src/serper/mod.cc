@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "korvela-connector-kit/src/integration/request_fields.h"
-#include "korvela-connectors/src/shared/hook_result.h"
+#include "korvela-connectors/src/shared/hook_outcome_of.h"
 #include "korvela-connectors/src/shared/json_values.h"
 #include "korvela-connectors/src/shared/numbers.h"
 #include "korvela-connectors/src/shared/text.h"
@@ -366,10 +366,10 @@ std::optional<Value> answer(std::string_view method, const Value& answer) {
 
 void fill_hooks(kit::ProviderHooks& hooks) {
   hooks.request_body = [](std::string_view method, const Value& input) {
-    return hook_result(request_body(method, input));
+    return hook_outcome_of(request_body(method, input));
   };
   hooks.pages = [](kit::PagingKind kind, const PageState& state, const Value& answer) {
-    return hook_result(pages(kind, state, answer));
+    return hook_outcome_of(pages(kind, state, answer));
   };
   hooks.answer = [](std::string_view method, const Value& answer) -> kit::HookOutcome<Value> {
     std::optional<Value> shaped = serper::answer(method, answer);
