@@ -3,14 +3,16 @@
 //                           what the provider gives, a case a line. It shows what the code
 //                           does; expectations are written from the provider's own
 //                           documentation and declaration, never copied from it.
-//   --write-seeds <folder>  one seed of fuzz_provider_calls for every answer and page of
-//                           every case file (fuzz/corpus/fuzz_provider_calls/).
+//   --write-seeds <folder>  the seeds of fuzz_provider_calls (fuzz/corpus/fuzz_provider_calls/):
+//                           every case's call input with each of its answers and pages, each
+//                           seed once, none over 4 KiB (the fuzzer grows its inputs from them).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,8 @@ std::string seed(std::uint8_t provider, std::uint8_t method, std::uint16_t statu
   return bytes;
 }
 
+constexpr std::size_t kLargestSeed = 4096;
+
 std::vector<std::string> seeds_of(std::uint8_t provider, const kit::ProviderIntegration& integration,
                                   const Value& file) {
   std::vector<std::string> seeds;
@@ -106,10 +110,11 @@ int write_seeds(const std::string& folder) {
     const std::string provider(registry.entries[p].id);
     auto file = read_case_file(provider);
     if (!file) continue;
-    const std::vector<std::string> seeds = seeds_of(static_cast<std::uint8_t>(p), *registry.entries[p].provider, *file);
-    for (std::size_t i = 0; i < seeds.size(); ++i) {
-      std::ofstream out(folder + "/" + provider + "_" + std::to_string(i + 1), std::ios::binary);
-      out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
+    std::set<std::string> written;
+    for (const std::string& seed : seeds_of(static_cast<std::uint8_t>(p), *registry.entries[p].provider, *file)) {
+      if (seed.size() > kLargestSeed || !written.insert(seed).second) continue;
+      std::ofstream out(folder + "/" + provider + "_" + std::to_string(written.size()), std::ios::binary);
+      out.write(seed.data(), static_cast<std::streamsize>(seed.size()));
       if (!out) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
