@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "declaration-catalog/provider_pack.h"
+#include "korvela-connector-kit/src/integration/auth/provider_auth.h"
 #include "korvela-connector-kit/src/integration/connection_fields.h"
 #include "korvela-connector-kit/src/integration/load_connector_catalog.h"
 #include "korvela-connectors/src/shared/text.h"
@@ -157,19 +158,6 @@ struct ProviderContext {
 
 bool same_name(std::string_view a, std::string_view b) { return ascii_lower(a) == ascii_lower(b); }
 
-// Whether a URL's query has a parameter of the name.
-bool has_query_parameter(std::string_view url, std::string_view name) {
-  const std::size_t question = url.find('?');
-  if (question == std::string_view::npos) return false;
-  std::string_view query = url.substr(question + 1);
-  while (true) {
-    const std::size_t amp = query.find('&');
-    const std::string_view piece = query.substr(0, amp);
-    if (piece.substr(0, piece.find('=')) == name) return true;
-    if (amp == std::string_view::npos) return false;
-    query.remove_prefix(amp + 1);
-  }
-}
 
 class CaseRun {
  public:
@@ -310,13 +298,13 @@ class CaseRun {
     if (const auto* header = std::get_if<catalog::ProviderAuth::Header>(&form)) {
       refuse(header_named(header->name), header->name);
     } else if (const auto* query = std::get_if<catalog::ProviderAuth::Query>(&form)) {
-      refuse(has_query_parameter(url, query->name), query->name);
+      refuse(kit::auth::query_has_key(url, query->name), query->name);
     } else if (const auto* fields = std::get_if<catalog::ProviderAuth::Fields>(&form)) {
       using Kind = catalog::AuthPlacement::Kind;
       for (const catalog::AuthPlacement& placement : fields->placements) {
         const std::string_view name = placement.name;
         if (placement.kind == Kind::header) refuse(header_named(name), name);
-        if (placement.kind == Kind::query) refuse(has_query_parameter(url, name), name);
+        if (placement.kind == Kind::query) refuse(kit::auth::query_has_key(url, name), name);
         if (placement.kind == Kind::body && request.body) refuse(request.body->get(name) != nullptr, name);
       }
     }
