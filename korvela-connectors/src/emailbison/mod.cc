@@ -7,6 +7,8 @@
 #include "korvela-connector-kit/src/integration/declaration_of.h"
 #include "korvela-connector-kit/src/integration/find_method.h"
 #include "korvela-connector-kit/src/integration/request_fields.h"
+#include "korvela-connectors/src/emailbison/answers.h"
+#include "korvela-connectors/src/emailbison/bodies.h"
 #include "korvela-connectors/src/emailbison/connection.h"
 #include "korvela-connectors/src/shared/hook_result.h"
 #include "korvela-connectors/src/shared/numbers.h"
@@ -80,6 +82,12 @@ void fill_hooks(kit::ProviderHooks& hooks) {
   hooks.input_check = [](std::string_view method, const Value& input) {
     return hook_result(input_check(method, input));
   };
+  hooks.request_body = &bodies::request_body;
+  hooks.answer = &answer;
+  hooks.answer_is_empty = [](std::string_view method, const Value& result) -> kit::HookOutcome<bool> {
+    return answer_is_empty(method, result);
+  };
+  hooks.error_code = &error_code;
 }
 
 }  // namespace korvela::connectors::emailbison

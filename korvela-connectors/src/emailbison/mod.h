@@ -2,6 +2,8 @@
 
 // The hooks of the emailbison provider module. emailbison has no base URL of its
 // own: every request goes to the instance URL of the call input (connection.h).
+// Its write methods build their bodies in bodies.h, and the methods without
+// declared outputs shape their answers in answers.h.
 
 #include <string_view>
 
