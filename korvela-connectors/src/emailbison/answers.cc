@@ -1,6 +1,8 @@
 #include "korvela-connectors/src/emailbison/answers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "korvela-connectors/src/emailbison/connection.h"

@@ -24,7 +24,7 @@ using platform::json::Object;
 using platform::json::Value;
 
 // The input keys the bodies read, which name their refusals.
-namespace key {
+namespace field {
 constexpr std::string_view kSenderEmailId = "sender_email_id";
 constexpr std::string_view kSubject = "subject";
 constexpr std::string_view kMessage = "message";
@@ -54,7 +54,7 @@ constexpr std::string_view kVariant = "variant";
 constexpr std::string_view kThreadReply = "thread_reply";
 constexpr std::string_view kVariantFromStep = "variant_from_step";
 constexpr std::string_view kVariantFromStepId = "variant_from_step_id";
-}  // namespace key
+}  // namespace field
 
 constexpr std::string_view kEmailAddress = "email_address";
 constexpr std::string_view kCustomVariablePrefix = "custom_variables.";
@@ -139,15 +139,15 @@ bool is_custom_variable(const Value& element) {
 // when the input gives neither.
 platform::Result<std::optional<Array>, IntegrationError> custom_variables(const Value& input) {
   std::optional<Array> list;
-  if (const Value* given = input.get(key::kCustomVariables)) {
-    if (!given->is_array()) return fail(refused(key::kCustomVariables));
+  if (const Value* given = input.get(field::kCustomVariables)) {
+    if (!given->is_array()) return fail(refused(field::kCustomVariables));
     list = *given->if_array();
   }
   if (const Object* members = input.if_object()) {
     for (const platform::json::Member& member : *members) {
       if (!member.key.starts_with(kCustomVariablePrefix)) continue;
       std::optional<std::string> text = custom_variable_text(member.value);
-      if (!text) return fail(refused(key::kCustomVariables));
+      if (!text) return fail(refused(field::kCustomVariables));
       const std::string_view name = std::string_view(member.key).substr(kCustomVariablePrefix.size());
       if (!list) list.emplace();
       remove_custom_variable(*list, name);
@@ -158,7 +158,7 @@ platform::Result<std::optional<Array>, IntegrationError> custom_variables(const 
     }
   }
   if (list && !std::all_of(list->begin(), list->end(), is_custom_variable)) {
-    return fail(refused(key::kCustomVariables));
+    return fail(refused(field::kCustomVariables));
   }
   return list;
 }
@@ -181,55 +181,62 @@ platform::Result<std::string_view, IntegrationError> read_clock_time(const Value
 
 BodyResult reply_send_body(const Value& input) {
   Object body;
-  BodyResult sender = read_id_text(input, key::kSenderEmailId);
+  BodyResult sender = read_id_text(input, field::kSenderEmailId);
   if (!sender) return fail(std::move(sender).error());
-  body.append_new(std::string(key::kSenderEmailId), std::move(*sender));
-  if (is_over_characters(input, key::kSubject, kMaxSubjectCharacters)) return fail(refused(key::kSubject));
-  copy_text(body, input, key::kSubject);
-  if (is_over_bytes(input, key::kMessage, kMaxMessageBytes)) return fail(refused(key::kMessage));
-  copy_text(body, input, key::kMessage);
-  copy_text(body, input, key::kContentType);
+  body.append_new(std::string(field::kSenderEmailId), std::move(*sender));
+  if (is_over_characters(input, field::kSubject, kMaxSubjectCharacters)) return fail(refused(field::kSubject));
+  copy_text(body, input, field::kSubject);
+  if (is_over_bytes(input, field::kMessage, kMaxMessageBytes)) return fail(refused(field::kMessage));
+  copy_text(body, input, field::kMessage);
+  copy_text(body, input, field::kContentType);
   copy_fields(body, input, kDedicatedIps);
-  for (std::string_view recipients : {key::kToEmails, key::kCcEmails, key::kBccEmails}) {
+  for (std::string_view recipients : {field::kToEmails, field::kCcEmails, field::kBccEmails}) {
     if (auto read = read_recipients(body, input, recipients, false); !read) return fail(std::move(read).error());
   }
   return Value(std::move(body));
 }
 
 BodyResult add_to_campaign_body(const Value& input) {
-  BodyResult lead = read_id_text(input, key::kLeadId);
+  BodyResult lead = read_id_text(input, field::kLeadId);
   if (!lead) return fail(std::move(lead).error());
   Array ids;
   ids.push_back(std::move(*lead));
   Object body;
-  body.append_new(std::string(key::kLeadIds), Value(std::move(ids)));
+  body.append_new(std::string(field::kLeadIds), Value(std::move(ids)));
   copy_fields(body, input, kParallelSending);
   return Value(std::move(body));
 }
 
-BodyResult sender_emails_body(const Value& input) {
-  BodyResult ids = read_id_list(input, key::kSenderEmailIds, kMaxSenderEmailIds);
+// {key: a list of ids}, then the flags.
+BodyResult id_list_body(const Value& input, std::string_view key, std::size_t limit,
+                        std::span<const std::string_view> flags) {
+  BodyResult ids = read_id_list(input, key, limit);
   if (!ids) return fail(std::move(ids).error());
   Object body;
-  body.append_new(std::string(key::kSenderEmailIds), std::move(*ids));
+  body.append_new(std::string(key), std::move(*ids));
+  copy_fields(body, input, flags);
   return Value(std::move(body));
 }
 
+BodyResult sender_emails_body(const Value& input) {
+  return id_list_body(input, field::kSenderEmailIds, kMaxSenderEmailIds, {});
+}
+
 BodyResult custom_variable_body(const Value& input) {
-  auto name = kit::required_text_input(input, key::kName);
+  auto name = kit::required_text_input(input, field::kName);
   if (!name) return fail(std::move(name).error());
-  if (count_scalars(*name) > kMaxCustomVariableNameCharacters) return fail(refused(key::kName));
+  if (count_scalars(*name) > kMaxCustomVariableNameCharacters) return fail(refused(field::kName));
   Object body;
-  body.append_new(std::string(key::kName), Value(*name));
+  body.append_new(std::string(field::kName), Value(*name));
   return Value(std::move(body));
 }
 
 BodyResult schedule_body(const Value& input) {
-  auto start = read_clock_time(input, key::kStartTime);
+  auto start = read_clock_time(input, field::kStartTime);
   if (!start) return fail(std::move(start).error());
-  auto end = read_clock_time(input, key::kEndTime);
+  auto end = read_clock_time(input, field::kEndTime);
   if (!end) return fail(std::move(end).error());
-  auto timezone = kit::required_text_input(input, key::kTimezone);
+  auto timezone = kit::required_text_input(input, field::kTimezone);
   if (!timezone) return fail(std::move(timezone).error());
   Object body;
   for (std::string_view day : kDays) {
@@ -237,9 +244,9 @@ BodyResult schedule_body(const Value& input) {
     if (flag == nullptr || !flag->is_bool()) return fail(refused(day));
     body.append_new(std::string(day), *flag);
   }
-  body.append_new(std::string(key::kStartTime), Value(*start));
-  body.append_new(std::string(key::kEndTime), Value(*end));
-  body.append_new(std::string(key::kTimezone), Value(*timezone));
+  body.append_new(std::string(field::kStartTime), Value(*start));
+  body.append_new(std::string(field::kEndTime), Value(*end));
+  body.append_new(std::string(field::kTimezone), Value(*timezone));
   copy_fields(body, input, kSaveAsTemplate);
   return Value(std::move(body));
 }
@@ -247,7 +254,7 @@ BodyResult schedule_body(const Value& input) {
 // A step's "id" on update: a number as given, a text of digits (an optional "+")
 // that fits 64 bits as that number, any other non-empty text unchanged.
 std::optional<Value> step_id(const Value& step) {
-  const Value* id = step.get(key::kId);
+  const Value* id = step.get(field::kId);
   if (id == nullptr) return std::nullopt;
   if (id->is_number()) return *id;
   const std::string* text = id->if_string();
@@ -353,60 +360,55 @@ void remove_custom_variable(Array& list, std::string_view name) {
 BodyResult build_lead_body(const Value& input, bool update) {
   Object body;
   if (update) {
-    copy_text(body, input, key::kFirstName);
-    copy_text(body, input, key::kEmail);
+    copy_text(body, input, field::kFirstName);
+    copy_text(body, input, field::kEmail);
   } else {
-    auto first_name = kit::required_text_input(input, key::kFirstName);
+    auto first_name = kit::required_text_input(input, field::kFirstName);
     if (!first_name) return fail(std::move(first_name).error());
-    auto email = kit::required_text_input(input, key::kEmail);
+    auto email = kit::required_text_input(input, field::kEmail);
     if (!email) return fail(std::move(email).error());
     body.append_new(std::string(kExistingLeadBehavior), Value(kPatch));
-    body.append_new(std::string(key::kFirstName), Value(*first_name));
-    body.append_new(std::string(key::kEmail), Value(*email));
+    body.append_new(std::string(field::kFirstName), Value(*first_name));
+    body.append_new(std::string(field::kEmail), Value(*email));
   }
-  if (const Value* email = body.find(key::kEmail); email != nullptr && !holds_at_sign(*email->if_string())) {
-    return fail(refused(key::kEmail));
+  if (const Value* email = body.find(field::kEmail); email != nullptr && !holds_at_sign(*email->if_string())) {
+    return fail(refused(field::kEmail));
   }
   for (std::string_view text : kLeadTexts) copy_text(body, input, text);
   auto variables = custom_variables(input);
   if (!variables) return fail(std::move(variables).error());
-  if (*variables) body.append_new(std::string(key::kCustomVariables), Value(std::move(**variables)));
+  if (*variables) body.append_new(std::string(field::kCustomVariables), Value(std::move(**variables)));
   return Value(std::move(body));
 }
 
 BodyResult build_enroll_body(const Value& input) {
-  BodyResult ids = read_id_list(input, key::kLeadIds, kMaxLeadIds);
-  if (!ids) return fail(std::move(ids).error());
-  Object body;
-  body.append_new(std::string(key::kLeadIds), std::move(*ids));
-  copy_fields(body, input, kParallelSending);
-  return Value(std::move(body));
+  return id_list_body(input, field::kLeadIds, kMaxLeadIds, kParallelSending);
 }
 
 BodyResult build_reply_body(const Value& input, bool compose) {
   Object body;
-  for (std::string_view recipients : {key::kToEmails, key::kCcEmails, key::kBccEmails}) {
-    const bool required = compose && recipients == key::kToEmails;
+  for (std::string_view recipients : {field::kToEmails, field::kCcEmails, field::kBccEmails}) {
+    const bool required = compose && recipients == field::kToEmails;
     if (auto read = read_recipients(body, input, recipients, required); !read) return fail(std::move(read).error());
   }
-  if (is_over_bytes(input, key::kMessage, kMaxMessageBytes)) return fail(refused(key::kMessage));
-  copy_text(body, input, key::kMessage);
-  copy_text(body, input, key::kContentType);
+  if (is_over_bytes(input, field::kMessage, kMaxMessageBytes)) return fail(refused(field::kMessage));
+  copy_text(body, input, field::kMessage);
+  copy_text(body, input, field::kContentType);
   copy_fields(body, input, kReplyFlags);
-  for (std::string_view id : {key::kSenderEmailId, key::kReplyTemplateId}) {
+  for (std::string_view id : {field::kSenderEmailId, field::kReplyTemplateId}) {
     if (auto read = read_optional_id(body, input, id); !read) return fail(std::move(read).error());
   }
   return Value(std::move(body));
 }
 
 BodyResult build_sequence_body(const Value& input, bool update) {
-  auto title = kit::required_text_input(input, key::kTitle);
+  auto title = kit::required_text_input(input, field::kTitle);
   if (!title) return fail(std::move(title).error());
-  if (count_scalars(*title) > kMaxSequenceTitleCharacters) return fail(refused(key::kTitle));
-  const Value* member = input.get(key::kSequenceSteps);
+  if (count_scalars(*title) > kMaxSequenceTitleCharacters) return fail(refused(field::kTitle));
+  const Value* member = input.get(field::kSequenceSteps);
   const Array* given = member != nullptr ? member->if_array() : nullptr;
   if (given == nullptr || given->empty() || given->size() > kMaxSequenceSteps) {
-    return fail(refused(key::kSequenceSteps));
+    return fail(refused(field::kSequenceSteps));
   }
   Array steps;
   steps.reserve(given->size());
@@ -416,8 +418,8 @@ BodyResult build_sequence_body(const Value& input, bool update) {
     steps.push_back(std::move(*built));
   }
   Object body;
-  body.append_new(std::string(key::kTitle), Value(*title));
-  body.append_new(std::string(key::kSequenceSteps), Value(std::move(steps)));
+  body.append_new(std::string(field::kTitle), Value(*title));
+  body.append_new(std::string(field::kSequenceSteps), Value(std::move(steps)));
   return Value(std::move(body));
 }
 
@@ -425,30 +427,30 @@ BodyResult build_sequence_step(const Value& step, bool update) {
   Object body;
   if (update) {
     std::optional<Value> id = step_id(step);
-    if (!id) return fail(refused(key::kSequenceSteps));
-    body.append_new(std::string(key::kId), std::move(*id));
+    if (!id) return fail(refused(field::kSequenceSteps));
+    body.append_new(std::string(field::kId), std::move(*id));
   }
-  const std::string* subject = text_member(step, key::kEmailSubject);
+  const std::string* subject = text_member(step, field::kEmailSubject);
   if (subject == nullptr || subject->empty() || count_scalars(*subject) > kMaxSubjectCharacters) {
-    return fail(refused(key::kEmailSubject));
+    return fail(refused(field::kEmailSubject));
   }
-  const std::string* text = text_member(step, key::kEmailBody);
-  if (text == nullptr || text->empty() || text->size() > kMaxMessageBytes) return fail(refused(key::kEmailBody));
-  const std::optional<std::uint64_t> wait = count_number(step.get(key::kWaitInDays));
-  if (!wait) return fail(refused(key::kWaitInDays));
-  const std::optional<std::uint64_t> order = count_number(step.get(key::kOrder));
-  if (!order || *order == 0) return fail(refused(key::kOrder));
-  const bool variant = flag_member(step, key::kVariant);
-  body.append_new(std::string(key::kEmailSubject), Value(*subject));
-  body.append_new(std::string(key::kEmailBody), Value(*text));
-  body.append_new(std::string(key::kWaitInDays), Value(*wait));
-  body.append_new(std::string(key::kOrder), Value(*order));
-  body.append_new(std::string(key::kVariant), Value(variant));
-  body.append_new(std::string(key::kThreadReply), Value(flag_member(step, key::kThreadReply)));
+  const std::string* text = text_member(step, field::kEmailBody);
+  if (text == nullptr || text->empty() || text->size() > kMaxMessageBytes) return fail(refused(field::kEmailBody));
+  const std::optional<std::uint64_t> wait = count_number(step.get(field::kWaitInDays));
+  if (!wait) return fail(refused(field::kWaitInDays));
+  const std::optional<std::uint64_t> order = count_number(step.get(field::kOrder));
+  if (!order || *order == 0) return fail(refused(field::kOrder));
+  const bool variant = flag_member(step, field::kVariant);
+  body.append_new(std::string(field::kEmailSubject), Value(*subject));
+  body.append_new(std::string(field::kEmailBody), Value(*text));
+  body.append_new(std::string(field::kWaitInDays), Value(*wait));
+  body.append_new(std::string(field::kOrder), Value(*order));
+  body.append_new(std::string(field::kVariant), Value(variant));
+  body.append_new(std::string(field::kThreadReply), Value(flag_member(step, field::kThreadReply)));
   if (variant) {
-    const std::string_view base = update ? key::kVariantFromStepId : key::kVariantFromStep;
+    const std::string_view base = update ? field::kVariantFromStepId : field::kVariantFromStep;
     const Value* from = step.get(base);
-    if (!count_number(from)) return fail(refused(key::kVariant));
+    if (!count_number(from)) return fail(refused(field::kVariant));
     body.append_new(std::string(base), *from);
   }
   return Value(std::move(body));

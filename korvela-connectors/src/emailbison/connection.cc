@@ -1,6 +1,7 @@
 #include "korvela-connectors/src/emailbison/connection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "korvela-connector-kit/src/integration/connection_fields.h"

@@ -14,6 +14,7 @@
 //   auto credential = parse_credential(stored);  // an EmailbisonCredential or an error
 //   if (!credential) return fail(std::move(credential).error());
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
