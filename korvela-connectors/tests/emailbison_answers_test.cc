@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "korvela-connector-kit/tests/builtin_provider.h"
+#include "korvela-connectors/tests/provider_cases.h"
 #include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
@@ -16,7 +18,6 @@ namespace korvela::connectors {
 namespace {
 
 using platform::json::Value;
-using platform::json::write_compact;
 using testing::parse;
 
 const kit::ProviderIntegration& emailbison() { return kit::testing::builtin_provider("emailbison"); }
@@ -31,12 +32,11 @@ struct AnswerCase {
 void expect_answers(std::span<const AnswerCase> cases) {
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + std::string(c.answer));
-    auto mapped = emailbison().map_answer(c.method, 200, parse(c.answer));
-    ASSERT_TRUE(mapped.ok());
     const std::string start = R"({"provider":"emailbison","operation":")" + std::string(c.method) + "\"";
     const std::string expected = c.result.empty() ? start + "}" : start + "," + std::string(c.result) + "}";
-    EXPECT_EQ(write_compact(*mapped), expected);
-    EXPECT_EQ(emailbison().is_miss(c.method, *mapped), c.miss);
+    const std::string mapped = testing::mapped_answer(emailbison(), c.method, parse(c.answer));
+    EXPECT_EQ(mapped, expected);
+    EXPECT_EQ(emailbison().is_miss(c.method, parse(mapped)), c.miss);
   }
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "korvela-connector-kit/tests/builtin_provider.h"
+#include "korvela-connectors/tests/provider_cases.h"
 #include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
 namespace korvela::connectors {
 namespace {
 
-using catalog::IntegrationError;
 using platform::json::Value;
 using platform::json::write_compact;
 using testing::parse;
@@ -51,32 +51,17 @@ Value call_input(std::string_view method, std::string_view text) {
   return input;
 }
 
-std::string refusal(const IntegrationError& error) {
-  const auto* bad = error.get<IntegrationError::BadValue>();
-  return bad != nullptr ? "! " + std::string(bad->text) : "! kind " + std::to_string(error.kind_number());
-}
-
 struct BodyCase {
   std::string_view method;
   std::string input;
-  std::string body;  // the compact body sent, "no body", or "! " and the key refused
+  std::string body;  // the compact body sent, "no body", or the key refused
 };
 
 // build_request sends the body; check_input builds the same body and refuses alike.
 void expect_bodies(std::span<const BodyCase> cases) {
   for (const BodyCase& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.input.substr(0, 200));
-    const Value input = call_input(c.method, c.input);
-    auto request = emailbison().build_request(c.method, input);
-    std::string sent;
-    if (!request) {
-      sent = refusal(request.error());
-    } else {
-      sent = request->body ? write_compact(*request->body) : "no body";
-    }
-    EXPECT_EQ(sent, c.body);
-    auto checked = emailbison().check_input(c.method, input);
-    EXPECT_EQ(checked ? "ok" : refusal(checked.error()), c.body.starts_with("! ") ? c.body : "ok");
+    EXPECT_EQ(testing::built_body(emailbison(), c.method, call_input(c.method, c.input)), c.body);
   }
 }
 
@@ -116,33 +101,33 @@ TEST(EmailbisonBodies, ReplySend) {
       {"reply_send", R"({"sender_email_id": " -3 "})", R"({"sender_email_id":-3})"},
       {"reply_send", R"({"sender_email_id": 18446744073709551615})", R"({"sender_email_id":18446744073709551615})"},
       {"reply_send", R"({"sender_email_id": -9223372036854775808})", R"({"sender_email_id":-9223372036854775808})"},
-      {"reply_send", R"({})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": 1.5})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": 12.0})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": 1e2})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": "abc"})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": "18446744073709551615"})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": true})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": null})", "! sender_email_id"},
+      {"reply_send", R"({})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": 1.5})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": 12.0})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": 1e2})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": "abc"})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": "18446744073709551615"})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": true})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": null})", "sender_email_id"},
       // The subject counts characters, the message bytes, both trimmed.
       {"reply_send", R"({"sender_email_id": 1, "subject": "  )" + subject_200 + R"(  "})",
        R"({"sender_email_id":1,"subject":")" + subject_200 + R"("})"},
-      {"reply_send", R"({"sender_email_id": 1, "subject": ")" + subject_200 + R"(a"})", "! subject"},
+      {"reply_send", R"({"sender_email_id": 1, "subject": ")" + subject_200 + R"(a"})", "subject"},
       {"reply_send", R"({"sender_email_id": 1, "message": " )" + message_10240 + R"( "})",
        R"({"sender_email_id":1,"message":")" + message_10240 + R"("})"},
-      {"reply_send", R"({"sender_email_id": 1, "message": ")" + message_10240 + R"(a"})", "! message"},
+      {"reply_send", R"({"sender_email_id": 1, "message": ")" + message_10240 + R"(a"})", "message"},
       // Recipients: up to 50 objects with an "@" in "email_address", copied whole.
       {"reply_send", R"({"sender_email_id": 1, "bcc_emails": )" + array_of(recipient, 50) + "}",
        R"({"sender_email_id":1,"bcc_emails":)" + array_of(recipient, 50) + "}"},
-      {"reply_send", R"({"sender_email_id": 1, "bcc_emails": )" + array_of(recipient, 51) + "}", "! bcc_emails"},
-      {"reply_send", R"({"sender_email_id": 1, "to_emails": [{"email_address": "a.example.com"}]})", "! to_emails"},
-      {"reply_send", R"({"sender_email_id": 1, "to_emails": [{"address": "a@example.com"}]})", "! to_emails"},
-      {"reply_send", R"({"sender_email_id": 1, "to_emails": ["a@example.com"]})", "! to_emails"},
-      {"reply_send", R"({"sender_email_id": 1, "to_emails": {"email_address": "a@example.com"}})", "! to_emails"},
-      {"reply_send", R"({"sender_email_id": 1, "cc_emails": null})", "! cc_emails"},
+      {"reply_send", R"({"sender_email_id": 1, "bcc_emails": )" + array_of(recipient, 51) + "}", "bcc_emails"},
+      {"reply_send", R"({"sender_email_id": 1, "to_emails": [{"email_address": "a.example.com"}]})", "to_emails"},
+      {"reply_send", R"({"sender_email_id": 1, "to_emails": [{"address": "a@example.com"}]})", "to_emails"},
+      {"reply_send", R"({"sender_email_id": 1, "to_emails": ["a@example.com"]})", "to_emails"},
+      {"reply_send", R"({"sender_email_id": 1, "to_emails": {"email_address": "a@example.com"}})", "to_emails"},
+      {"reply_send", R"({"sender_email_id": 1, "cc_emails": null})", "cc_emails"},
       // The first failure in the body's order wins.
-      {"reply_send", R"({"to_emails": 1, "subject": ")" + subject_200 + R"(a"})", "! sender_email_id"},
-      {"reply_send", R"({"sender_email_id": 1, "to_emails": 1, "subject": ")" + subject_200 + R"(a"})", "! subject"},
+      {"reply_send", R"({"to_emails": 1, "subject": ")" + subject_200 + R"(a"})", "sender_email_id"},
+      {"reply_send", R"({"sender_email_id": 1, "to_emails": 1, "subject": ")" + subject_200 + R"(a"})", "subject"},
   };
   expect_bodies(cases);
 }
@@ -165,34 +150,34 @@ TEST(EmailbisonBodies, LeadCreateAndUpdate) {
        R"({"name":"score","value":"1.50"},{"name":"vip","value":"false"}]})"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": []})",
        R"({"existing_lead_behavior":"patch","first_name":"J","email":"j@example.com","custom_variables":[]})"},
-      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables.": "x"})", "! custom_variables"},
-      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables.a": null})", "! custom_variables"},
-      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables.a": ["x"]})", "! custom_variables"},
-      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": null})", "! custom_variables"},
+      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables.": "x"})", "custom_variables"},
+      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables.a": null})", "custom_variables"},
+      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables.a": ["x"]})", "custom_variables"},
+      {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": null})", "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": {"a": "b"}})",
-       "! custom_variables"},
+       "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": [{"name": "", "value": "x"}]})",
-       "! custom_variables"},
+       "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": [{"name": "a"}]})",
-       "! custom_variables"},
+       "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": [{"name": "a", "value": 3}]})",
-       "! custom_variables"},
+       "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": ["a"]})",
-       "! custom_variables"},
+       "custom_variables"},
       // A bad element is refused even where a later member would replace it.
       {"lead_create",
        R"({"email": "j@example.com", "first_name": "J", "custom_variables": [{"name": "a", "value": 3}], "custom_variables.a": "1"})",
        R"({"existing_lead_behavior":"patch","first_name":"J","email":"j@example.com","custom_variables":[{"name":"a","value":"1"}]})"},
-      {"lead_create", R"({"email": "j.example.com", "first_name": "J"})", "! email"},
-      {"lead_create", R"({"email": "j@example.com", "first_name": "  "})", "! first_name"},
+      {"lead_create", R"({"email": "j.example.com", "first_name": "J"})", "email"},
+      {"lead_create", R"({"email": "j@example.com", "first_name": "  "})", "first_name"},
       // The e-mail is also the path: without it the path fails first.
-      {"lead_create", R"({"first_name": "J"})", "! email"},
+      {"lead_create", R"({"first_name": "J"})", "email"},
       // An update sends what it is given, and the empty object for nothing.
       {"lead_update", R"({})", R"({})"},
       {"lead_update", R"({"first_name": " Jo ", "email": 5, "custom_variables.x": "1"})",
        R"({"first_name":"Jo","custom_variables":[{"name":"x","value":"1"}]})"},
       {"lead_update", R"({"email": " jo@example.com ", "company": "  "})", R"({"email":"jo@example.com"})"},
-      {"lead_update", R"({"email": "nope"})", "! email"},
+      {"lead_update", R"({"email": "nope"})", "email"},
   };
   expect_bodies(cases);
 }
@@ -205,29 +190,29 @@ TEST(EmailbisonBodies, LeadIdsAndSenderIds) {
       {"lead_enroll", R"({"lead_ids": [18446744073709551615, "99999999999999999999"], "allow_parallel_sending": 1})",
        R"({"lead_ids":[18446744073709551615,"99999999999999999999"]})"},
       {"lead_enroll", R"({"lead_ids": )" + array_of("1", 100) + "}", R"({"lead_ids":)" + array_of("1", 100) + "}"},
-      {"lead_enroll", R"({"lead_ids": )" + array_of("1", 101) + "}", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": []})", "! lead_ids"},
-      {"lead_enroll", R"({})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": "12"})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [12, true]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [12, ""]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [12, null]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [12, [13]]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [12, {"id": 13}]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [1.5]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [1e3]})", "! lead_ids"},
-      {"lead_enroll", R"({"lead_ids": [18446744073709551616]})", "! lead_ids"},
+      {"lead_enroll", R"({"lead_ids": )" + array_of("1", 101) + "}", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": []})", "lead_ids"},
+      {"lead_enroll", R"({})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": "12"})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [12, true]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [12, ""]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [12, null]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [12, [13]]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [12, {"id": 13}]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [1.5]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [1e3]})", "lead_ids"},
+      {"lead_enroll", R"({"lead_ids": [18446744073709551616]})", "lead_ids"},
       {"lead_add_to_campaign", R"({"lead_id": " 42 ", "allow_parallel_sending": true})",
        R"({"lead_ids":[42],"allow_parallel_sending":true})"},
       {"lead_add_to_campaign", R"({"lead_id": 42, "allow_parallel_sending": "yes"})", R"({"lead_ids":[42]})"},
-      {"lead_add_to_campaign", R"({"lead_id": "x"})", "! lead_id"},
-      {"lead_add_to_campaign", R"({})", "! lead_id"},
+      {"lead_add_to_campaign", R"({"lead_id": "x"})", "lead_id"},
+      {"lead_add_to_campaign", R"({})", "lead_id"},
       {"sender_attach", R"({"sender_email_ids": [1, "2"]})", R"({"sender_email_ids":[1,2]})"},
       {"sender_attach", R"({"sender_email_ids": )" + array_of("\"7\"", 50) + "}",
        R"({"sender_email_ids":)" + array_of("7", 50) + "}"},
-      {"sender_attach", R"({"sender_email_ids": )" + array_of("7", 51) + "}", "! sender_email_ids"},
+      {"sender_attach", R"({"sender_email_ids": )" + array_of("7", 51) + "}", "sender_email_ids"},
       {"sender_remove", R"({"sender_email_ids": ["a1"]})", R"({"sender_email_ids":["a1"]})"},
-      {"sender_remove", R"({"sender_email_ids": [false]})", "! sender_email_ids"},
+      {"sender_remove", R"({"sender_email_ids": [false]})", "sender_email_ids"},
   };
   expect_bodies(cases);
 }
@@ -242,17 +227,17 @@ TEST(EmailbisonBodies, ReplyComposeAndForward) {
        R"({"to_emails":[{"email_address":"a@example.com"}],"bcc_emails":[{"email_address":"b@example.com"}],)"
        R"("message":"m","content_type":"text","reply_all":true,"inject_previous_email_body":false,)"
        R"("sender_email_id":7,"reply_template_id":8})"},
-      {"reply_compose", R"({})", "! to_emails"},
-      {"reply_compose", R"({"to_emails": []})", "! to_emails"},
+      {"reply_compose", R"({})", "to_emails"},
+      {"reply_compose", R"({"to_emails": []})", "to_emails"},
       {"reply_forward", R"({})", R"({})"},
       {"reply_forward", R"({"to_emails": [], "cc_emails": [{"email_address": "c@example.com"}]})",
        R"({"cc_emails":[{"email_address":"c@example.com"}]})"},
-      {"reply_forward", R"({"cc_emails": [{"email_address": "c"}]})", "! cc_emails"},
+      {"reply_forward", R"({"cc_emails": [{"email_address": "c"}]})", "cc_emails"},
       // The two ids only when given, and then they must be whole numbers.
-      {"reply_forward", R"({"sender_email_id": null})", "! sender_email_id"},
-      {"reply_forward", R"({"reply_template_id": "x"})", "! reply_template_id"},
+      {"reply_forward", R"({"sender_email_id": null})", "sender_email_id"},
+      {"reply_forward", R"({"reply_template_id": "x"})", "reply_template_id"},
       {"reply_forward", R"({"message": ")" + message_10240 + R"("})", R"({"message":")" + message_10240 + R"("})"},
-      {"reply_forward", R"({"message": ")" + message_10240 + R"(a"})", "! message"},
+      {"reply_forward", R"({"message": ")" + message_10240 + R"(a"})", "message"},
   };
   expect_bodies(cases);
 }
@@ -271,33 +256,33 @@ TEST(EmailbisonBodies, CustomVariableAndSchedule) {
   const BodyCase cases[] = {
       {"custom_variables_create", R"({"name": "  City "})", R"({"name":"City"})"},
       {"custom_variables_create", R"({"name": " )" + name_80 + R"( "})", R"({"name":")" + name_80 + R"("})"},
-      {"custom_variables_create", R"({"name": ")" + name_80 + R"(x"})", "! name"},
-      {"custom_variables_create", R"({"name": 5})", "! name"},
+      {"custom_variables_create", R"({"name": ")" + name_80 + R"(x"})", "name"},
+      {"custom_variables_create", R"({"name": 5})", "name"},
       {"campaign_schedule_create",
        R"({"save_as_template": true, "timezone": " Europe/Oslo ", "end_time": "23:59", "start_time": " 09:00 ", )" + week +
            "}",
        week_body + R"("start_time":"09:00","end_time":"23:59","timezone":"Europe/Oslo","save_as_template":true})"},
       {"campaign_schedule_create", schedule("00:00", "00:00"),
        week_body + R"("start_time":"00:00","end_time":"00:00","timezone":"Europe/Oslo"})"},
-      {"campaign_schedule_create", schedule("9:00", "10:00"), "! start_time"},
-      {"campaign_schedule_create", schedule("24:00", "10:00"), "! start_time"},
-      {"campaign_schedule_create", schedule("12:60", "10:00"), "! start_time"},
-      {"campaign_schedule_create", schedule("12-30", "10:00"), "! start_time"},
-      {"campaign_schedule_create", schedule("0900", "10:00"), "! start_time"},
-      {"campaign_schedule_create", schedule("\u0661\u0662:00", "10:00"), "! start_time"},
-      {"campaign_schedule_create", schedule("10:00", "10:0"), "! end_time"},
+      {"campaign_schedule_create", schedule("9:00", "10:00"), "start_time"},
+      {"campaign_schedule_create", schedule("24:00", "10:00"), "start_time"},
+      {"campaign_schedule_create", schedule("12:60", "10:00"), "start_time"},
+      {"campaign_schedule_create", schedule("12-30", "10:00"), "start_time"},
+      {"campaign_schedule_create", schedule("0900", "10:00"), "start_time"},
+      {"campaign_schedule_create", schedule("\u0661\u0662:00", "10:00"), "start_time"},
+      {"campaign_schedule_create", schedule("10:00", "10:0"), "end_time"},
       // The times, then the zone, then the days.
       {"campaign_schedule_create", "{" + std::string(kWeek) + R"(, "start_time": "9", "end_time": "10:00"})",
-       "! start_time"},
+       "start_time"},
       {"campaign_schedule_create", "{" + std::string(kWeek) + R"(, "start_time": "09:00", "end_time": "10:00"})",
-       "! timezone"},
+       "timezone"},
       {"campaign_schedule_create",
-       "{" + std::string(kWeek) + R"(, "start_time": "09:00", "end_time": "10:00", "timezone": "UTC"})", "! sunday"},
+       "{" + std::string(kWeek) + R"(, "start_time": "09:00", "end_time": "10:00", "timezone": "UTC"})", "sunday"},
       {"campaign_schedule_create",
        "{" + std::string(kWeek) + R"(, "sunday": "false", "start_time": "09:00", "end_time": "10:00", "timezone": "UTC"})",
-       "! sunday"},
+       "sunday"},
       {"campaign_schedule_create",
-       R"({"monday": null, "start_time": "09:00", "end_time": "10:00", "timezone": "UTC"})", "! monday"},
+       R"({"monday": null, "start_time": "09:00", "end_time": "10:00", "timezone": "UTC"})", "monday"},
   };
   expect_bodies(cases);
 }
@@ -339,40 +324,40 @@ TEST(EmailbisonBodies, Sequences) {
       {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": 1, "variant_from_step_id": 9)")),
        R"({"title":"T","sequence_steps":[{"email_subject":"S","email_body":"B","wait_in_days":0,"order":1,)"
        R"("variant":true,"thread_reply":false,"variant_from_step":1}]})"},
-      {"sequence_create", steps_input(step(R"("variant": true)")), "! variant"},
-      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step_id": 1)")), "! variant"},
-      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": "1")")), "! variant"},
-      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": -1)")), "! variant"},
+      {"sequence_create", steps_input(step(R"("variant": true)")), "variant"},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step_id": 1)")), "variant"},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": "1")")), "variant"},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": -1)")), "variant"},
       {"sequence_create", R"({"title": " )" + title_120 + R"( ", "sequence_steps": [)" + step() + "]}",
        R"({"title":")" + title_120 + R"(","sequence_steps":[)" + one + "]}"},
-      {"sequence_create", R"({"title": ")" + title_120 + R"(x", "sequence_steps": [)" + step() + "]}", "! title"},
-      {"sequence_create", R"({"sequence_steps": [)" + step() + "]}", "! title"},
+      {"sequence_create", R"({"title": ")" + title_120 + R"(x", "sequence_steps": [)" + step() + "]}", "title"},
+      {"sequence_create", R"({"sequence_steps": [)" + step() + "]}", "title"},
       {"sequence_create", steps_input(eight_steps), R"({"title":"T","sequence_steps":[)" + eight_bodies + "]}"},
-      {"sequence_create", steps_input(eight_steps + "," + step()), "! sequence_steps"},
-      {"sequence_create", steps_input(""), "! sequence_steps"},
-      {"sequence_create", R"({"title": "T", "sequence_steps": {"a": 1}})", "! sequence_steps"},
-      {"sequence_create", R"({"title": "T"})", "! sequence_steps"},
-      {"sequence_create", steps_input("7"), "! email_subject"},
+      {"sequence_create", steps_input(eight_steps + "," + step()), "sequence_steps"},
+      {"sequence_create", steps_input(""), "sequence_steps"},
+      {"sequence_create", R"({"title": "T", "sequence_steps": {"a": 1}})", "sequence_steps"},
+      {"sequence_create", R"({"title": "T"})", "sequence_steps"},
+      {"sequence_create", steps_input("7"), "email_subject"},
       // Subject and body are counted untrimmed: characters, then bytes.
       {"sequence_create", steps_input(step(R"("email_subject": ")" + subject_200 + R"(")")),
        R"({"title":"T","sequence_steps":[{"email_subject":")" + subject_200 +
            R"(","email_body":"B","wait_in_days":0,"order":1,"variant":false,"thread_reply":false}]})"},
-      {"sequence_create", steps_input(step(R"("email_subject": ")" + subject_200 + R"(x")")), "! email_subject"},
-      {"sequence_create", steps_input(step(R"("email_subject": "")")), "! email_subject"},
+      {"sequence_create", steps_input(step(R"("email_subject": ")" + subject_200 + R"(x")")), "email_subject"},
+      {"sequence_create", steps_input(step(R"("email_subject": "")")), "email_subject"},
       {"sequence_create", steps_input(step(R"("email_body": ")" + body_10240 + R"(")")),
        R"({"title":"T","sequence_steps":[{"email_subject":"S","email_body":")" + body_10240 +
            R"(","wait_in_days":0,"order":1,"variant":false,"thread_reply":false}]})"},
-      {"sequence_create", steps_input(step(R"("email_body": ")" + body_10240 + R"(x")")), "! email_body"},
-      {"sequence_create", steps_input(step(R"("email_body": "")")), "! email_body"},
-      {"sequence_create", steps_input(step(R"("wait_in_days": "3")")), "! wait_in_days"},
-      {"sequence_create", steps_input(step(R"("wait_in_days": 1.5)")), "! wait_in_days"},
-      {"sequence_create", steps_input(step(R"("wait_in_days": -1)")), "! wait_in_days"},
-      {"sequence_create", steps_input(step(R"("wait_in_days": 3.0)")), "! wait_in_days"},
-      {"sequence_create", steps_input(step(R"("order": 0)")), "! order"},
-      {"sequence_create", steps_input(R"({"email_subject": "S", "email_body": "B", "wait_in_days": 0})"), "! order"},
+      {"sequence_create", steps_input(step(R"("email_body": ")" + body_10240 + R"(x")")), "email_body"},
+      {"sequence_create", steps_input(step(R"("email_body": "")")), "email_body"},
+      {"sequence_create", steps_input(step(R"("wait_in_days": "3")")), "wait_in_days"},
+      {"sequence_create", steps_input(step(R"("wait_in_days": 1.5)")), "wait_in_days"},
+      {"sequence_create", steps_input(step(R"("wait_in_days": -1)")), "wait_in_days"},
+      {"sequence_create", steps_input(step(R"("wait_in_days": 3.0)")), "wait_in_days"},
+      {"sequence_create", steps_input(step(R"("order": 0)")), "order"},
+      {"sequence_create", steps_input(R"({"email_subject": "S", "email_body": "B", "wait_in_days": 0})"), "order"},
       // The first failing step decides, whichever member it is.
       {"sequence_create", steps_input(step() + "," + step(R"("email_body": "")") + "," + step(R"("email_subject": "")")),
-       "! email_body"},
+       "email_body"},
       // On update every step names its id, and a variant its base by "variant_from_step_id".
       {"sequence_update",
        steps_input(step(R"("id": "42")") + "," + step(R"("id": "ab1")") + "," + step(R"("id": "+7")") + "," +
@@ -382,11 +367,11 @@ TEST(EmailbisonBodies, Sequences) {
            std::string(kStepBody) +
            R"(},{"id":1.5,"email_subject":"S","email_body":"B","wait_in_days":0,"order":1,"variant":true,)"
            R"("thread_reply":false,"variant_from_step_id":3}]})"},
-      {"sequence_update", steps_input(step()), "! sequence_steps"},
-      {"sequence_update", steps_input(step(R"("id": "")")), "! sequence_steps"},
-      {"sequence_update", steps_input(step(R"("id": null)")), "! sequence_steps"},
-      {"sequence_update", steps_input("7"), "! sequence_steps"},
-      {"sequence_update", steps_input(step(R"("id": 1, "variant": true, "variant_from_step": 3)")), "! variant"},
+      {"sequence_update", steps_input(step()), "sequence_steps"},
+      {"sequence_update", steps_input(step(R"("id": "")")), "sequence_steps"},
+      {"sequence_update", steps_input(step(R"("id": null)")), "sequence_steps"},
+      {"sequence_update", steps_input("7"), "sequence_steps"},
+      {"sequence_update", steps_input(step(R"("id": 1, "variant": true, "variant_from_step": 3)")), "variant"},
   };
   expect_bodies(cases);
 }

@@ -15,6 +15,7 @@
 #include "korvela-connector-kit/tests/error_texts.h"
 #include "korvela-connector-kit/tests/fake_transport.h"
 #include "korvela-connectors/src/emailbison/mod.h"
+#include "korvela-connectors/tests/provider_outcomes.h"
 #include "korvela-connectors/tests/test_json.h"
 #include "platform/json/writer.h"
 
@@ -25,16 +26,10 @@ using catalog::IntegrationError;
 using kit::testing::FakeTransport;
 using platform::json::Value;
 using platform::json::write_compact;
+using testing::error_text;
 using testing::parse;
 
 const kit::ProviderIntegration& emailbison() { return kit::testing::builtin_provider("emailbison"); }
-
-// An error as a test compares it: its kind and its text.
-std::string error_text(const IntegrationError& error) {
-  if (const auto* missing = error.get<IntegrationError::MissingValue>()) return "missing " + std::string(missing->text);
-  if (const auto* bad = error.get<IntegrationError::BadValue>()) return "bad " + std::string(bad->text);
-  return "kind " + std::to_string(error.kind_number());
-}
 
 template <class T>
 std::string outcome_text(const platform::Result<T, IntegrationError>& result, std::string ok_text) {
@@ -48,11 +43,6 @@ Value with_instance_url(std::string_view url) {
   return Value(std::move(input));
 }
 
-std::string sent_url(const kit::ProviderIntegration& provider, const Value& input) {
-  auto request = provider.build_request("tags_list", input);
-  return outcome_text(request, request ? std::string(request->url.view()) : "");
-}
-
 TEST(EmailbisonInstanceUrl, IsTheBaseUrlOfEveryRequest) {
   struct Case {
     std::string_view url;
@@ -63,15 +53,15 @@ TEST(EmailbisonInstanceUrl, IsTheBaseUrlOfEveryRequest) {
       {"https://send.example.com", "https://send.example.com/api/tags"},
       {"  https://Send.Example.COM./inbox/ \n", "https://send.example.com/api/tags"},
       {"https://send.example.com:443", "https://send.example.com/api/tags"},
-      {"https://send.example.com:8443", "bad emailbison instance url"},
-      {"http://send.example.com", "bad emailbison instance url"},
-      {"https://send.example.com/?page=2", "bad emailbison instance url"},
-      {"https://send.example.com/#top", "bad emailbison instance url"},
-      {"https://user@send.example.com", "bad emailbison instance url"},
-      {"https://send.example.com\\@10.0.0.1", "bad emailbison instance url"},
-      {"https://10.0.0.1", "bad emailbison instance url"},
-      {"https://localhost", "bad emailbison instance url"},
-      {"send.example.com", "bad emailbison instance url"},
+      {"https://send.example.com:8443", "emailbison instance url"},
+      {"http://send.example.com", "emailbison instance url"},
+      {"https://send.example.com/?page=2", "emailbison instance url"},
+      {"https://send.example.com/#top", "emailbison instance url"},
+      {"https://user@send.example.com", "emailbison instance url"},
+      {"https://send.example.com\\@10.0.0.1", "emailbison instance url"},
+      {"https://10.0.0.1", "emailbison instance url"},
+      {"https://localhost", "emailbison instance url"},
+      {"send.example.com", "emailbison instance url"},
       // A mock server's URL keeps its path, only its trailing "/" cut.
       {"https://mock.example.com/smoke/provider-mock-emailbison",
        "https://mock.example.com/smoke/provider-mock-emailbison/api/tags"},
@@ -80,34 +70,34 @@ TEST(EmailbisonInstanceUrl, IsTheBaseUrlOfEveryRequest) {
       {"https://mock.example.com/smoke/provider-mock-..a/.b/c..", "https://mock.example.com/smoke/provider-mock-..a/.b/c../api/tags"},
       {"https://mock.example.com:443/smoke/provider-mock-", "https://mock.example.com:443/smoke/provider-mock-/api/tags"},
       // The marker elsewhere than at the start of the path is refused, not ignored.
-      {"https://mock.example.com/x/smoke/provider-mock-a", "bad emailbison instance url"},
-      {"https://smoke/provider-mock-a", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a?x=1", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a#x", "bad emailbison instance url"},
-      {"https://u@mock.example.com/smoke/provider-mock-a", "bad emailbison instance url"},
-      {"https://127.0.0.1/smoke/provider-mock-a", "bad emailbison instance url"},
-      {"https://mock.example.com:8080/smoke/provider-mock-a", "bad emailbison instance url"},
-      {"https:///smoke/provider-mock-a", "bad emailbison instance url"},
+      {"https://mock.example.com/x/smoke/provider-mock-a", "emailbison instance url"},
+      {"https://smoke/provider-mock-a", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a?x=1", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a#x", "emailbison instance url"},
+      {"https://u@mock.example.com/smoke/provider-mock-a", "emailbison instance url"},
+      {"https://127.0.0.1/smoke/provider-mock-a", "emailbison instance url"},
+      {"https://mock.example.com:8080/smoke/provider-mock-a", "emailbison instance url"},
+      {"https:///smoke/provider-mock-a", "emailbison instance url"},
       // Nothing after the marker may change the request line, the route or the URL.
-      {"https://mock.example.com/smoke/provider-mock-a\r\nX-Injected: 1", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a\nb", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a\tb", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a b", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a\\..\\admin", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a/../../admin", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a/..", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a/./b", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a/%2e%2e/admin", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a%20b", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-\xC3\xA9", "bad emailbison instance url"},
-      {"https://mock.example.com/smoke/provider-mock-a\x7F", "bad emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a\r\nX-Injected: 1", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a\nb", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a\tb", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a b", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a\\..\\admin", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a/../../admin", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a/..", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a/./b", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a/%2e%2e/admin", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a%20b", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-\xC3\xA9", "emailbison instance url"},
+      {"https://mock.example.com/smoke/provider-mock-a\x7F", "emailbison instance url"},
       // A blank text is no instance URL at all.
-      {"   ", "bad instance_url"},
+      {"   ", "instance_url"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     const Value input = with_instance_url(c.url);
-    EXPECT_EQ(sent_url(emailbison(), input), c.sent);
+    EXPECT_EQ(testing::url_outcome(emailbison().build_request("tags_list", input)), c.sent);
     // check_call reads the same URL before anything else.
     auto checked = emailbison().check_call("tags_list", input);
     EXPECT_EQ(outcome_text(checked, "ok"), c.sent.starts_with("https://") ? "ok" : c.sent);
@@ -116,11 +106,11 @@ TEST(EmailbisonInstanceUrl, IsTheBaseUrlOfEveryRequest) {
 
 TEST(EmailbisonInstanceUrl, IsReadBeforeAnyInputOfTheCall) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {R"({})", "bad instance_url"},
-      {R"({"instance_url": null})", "bad instance_url"},
-      {R"({"instance_url": 7})", "bad instance_url"},
-      {R"({"instance_url": ["https://send.example.com"]})", "bad instance_url"},
-      {R"(["https://send.example.com"])", "bad instance_url"},
+      {R"({})", "instance_url"},
+      {R"({"instance_url": null})", "instance_url"},
+      {R"({"instance_url": 7})", "instance_url"},
+      {R"({"instance_url": ["https://send.example.com"]})", "instance_url"},
+      {R"(["https://send.example.com"])", "instance_url"},
   };
   for (const auto& [input, expected] : cases) {
     SCOPED_TRACE(input);
@@ -130,7 +120,7 @@ TEST(EmailbisonInstanceUrl, IsReadBeforeAnyInputOfTheCall) {
     EXPECT_EQ(outcome_text(emailbison().check_call("lead_get", parse(input)), "ok"), expected);
   }
   auto request = emailbison().build_request("lead_get", parse(R"({"instance_url": "https://send.example.com/"})"));
-  EXPECT_EQ(outcome_text(request, "ok"), "bad lead_id");
+  EXPECT_EQ(outcome_text(request, "ok"), "lead_id");
 }
 
 std::string older_form(std::string_view url, std::string_view token) {
@@ -165,47 +155,47 @@ TEST(EmailbisonStoredConnection, IsReadInEitherFormAndWrittenAsARecord) {
       {older_form("https://mock.example.com/smoke/provider-mock-a", "tok"),
        record_form("emailbison", "tok", "https://mock.example.com"), R"({"instance_url":"https://mock.example.com"} tok)"},
       // A record refused in any way falls back to the older form, which it is not.
-      {record_form("adyntel", "tok", "https://send.example.com"), "bad emailbison credential",
-       "bad emailbison credential"},
-      {record_form("emailbison", "   ", "https://send.example.com"), "bad emailbison credential",
-       "bad emailbison credential"},
-      {record_form("emailbison", "a\\tb", "https://send.example.com"), "bad emailbison credential",
-       "bad emailbison credential"},
-      {record_form("emailbison", "tok", "http://send.example.com"), "bad emailbison credential",
-       "bad emailbison credential"},
+      {record_form("adyntel", "tok", "https://send.example.com"), "emailbison credential",
+       "emailbison credential"},
+      {record_form("emailbison", "   ", "https://send.example.com"), "emailbison credential",
+       "emailbison credential"},
+      {record_form("emailbison", "a\\tb", "https://send.example.com"), "emailbison credential",
+       "emailbison credential"},
+      {record_form("emailbison", "tok", "http://send.example.com"), "emailbison credential",
+       "emailbison credential"},
       {R"({"v":2,"provider":"emailbison","fields":{"instance_url":"https://send.example.com"}})",
-       "bad emailbison credential", "bad emailbison credential"},
+       "emailbison credential", "emailbison credential"},
       {"", "missing emailbison credential", "missing emailbison credential"},
       {" \n\t ", "missing emailbison credential", "missing emailbison credential"},
-      {"tok", "bad emailbison credential", "bad emailbison credential"},
-      {"\xFF", "bad emailbison credential", "bad emailbison credential"},
-      {R"({"v":2,"url":"https://send.example.com","token":"tok"})", "bad emailbison credential",
-       "bad emailbison credential"},
-      {R"({"v":0,"url":"https://send.example.com","token":"tok"})", "bad emailbison credential",
-       "bad emailbison credential"},
-      {R"({"v":1.0,"url":"https://send.example.com","token":"tok"})", "bad emailbison credential",
-       "bad emailbison credential"},
-      {R"({"v":1,"url":"https://send.example.com"})", "bad emailbison credential", "bad emailbison credential"},
-      {R"({"v":1,"url":"https://send.example.com","token":"a","token":"b"})", "bad emailbison credential",
-       "bad emailbison credential"},
-      {older_form("https://send.example.com", "tok") + " x", "bad emailbison credential", "bad emailbison credential"},
+      {"tok", "emailbison credential", "emailbison credential"},
+      {"\xFF", "emailbison credential", "emailbison credential"},
+      {R"({"v":2,"url":"https://send.example.com","token":"tok"})", "emailbison credential",
+       "emailbison credential"},
+      {R"({"v":0,"url":"https://send.example.com","token":"tok"})", "emailbison credential",
+       "emailbison credential"},
+      {R"({"v":1.0,"url":"https://send.example.com","token":"tok"})", "emailbison credential",
+       "emailbison credential"},
+      {R"({"v":1,"url":"https://send.example.com"})", "emailbison credential", "emailbison credential"},
+      {R"({"v":1,"url":"https://send.example.com","token":"a","token":"b"})", "emailbison credential",
+       "emailbison credential"},
+      {older_form("https://send.example.com", "tok") + " x", "emailbison credential", "emailbison credential"},
       // The older form's values are checked: the URL first, then the token.
-      {older_form("http://send.example.com", ""), "bad emailbison instance url", "bad emailbison instance url"},
-      {older_form("https://send.example.com?a", "tok"), "bad emailbison instance url", "bad emailbison instance url"},
+      {older_form("http://send.example.com", ""), "emailbison instance url", "emailbison instance url"},
+      {older_form("https://send.example.com?a", "tok"), "emailbison instance url", "emailbison instance url"},
       {older_form("https://send.example.com", ""), "missing emailbison token", "missing emailbison token"},
       {older_form("https://send.example.com", " \\u2003 "), "missing emailbison token", "missing emailbison token"},
-      {older_form("https://send.example.com", "a\\tb"), "bad emailbison token", "bad emailbison token"},
-      {older_form("https://send.example.com", "tok\\n"), "bad emailbison token", "bad emailbison token"},
-      {older_form("https://send.example.com", "a\\u0085b"), "bad emailbison token", "bad emailbison token"},
-      {older_form("https://send.example.com", token_4096 + "t"), "bad emailbison token", "bad emailbison token"},
+      {older_form("https://send.example.com", "a\\tb"), "emailbison token", "emailbison token"},
+      {older_form("https://send.example.com", "tok\\n"), "emailbison token", "emailbison token"},
+      {older_form("https://send.example.com", "a\\u0085b"), "emailbison token", "emailbison token"},
+      {older_form("https://send.example.com", token_4096 + "t"), "emailbison token", "emailbison token"},
       // What the older form took, a new record may refuse, with the field's label.
-      {older_form("https://send.example.com", token_4096), "bad API token",
+      {older_form("https://send.example.com", token_4096), "API token",
        R"({"instance_url":"https://send.example.com"} )" + token_4096},
-      {older_form("https://send.example.com", token_1024 + "t"), "bad API token",
+      {older_form("https://send.example.com", token_1024 + "t"), "API token",
        R"({"instance_url":"https://send.example.com"} )" + token_1024 + "t"},
       {older_form("https://send.example.com", token_1024), record_form("emailbison", token_1024, "https://send.example.com"),
        R"({"instance_url":"https://send.example.com"} )" + token_1024},
-      {older_form("https://93.184.216.34", "tok"), "bad Instance URL", R"({"instance_url":"https://93.184.216.34"} tok)"},
+      {older_form("https://93.184.216.34", "tok"), "Instance URL", R"({"instance_url":"https://93.184.216.34"} tok)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 120));
@@ -230,9 +220,9 @@ TEST(EmailbisonStoredConnection, PreparedFromACredentialTheCallIsCheckedWithItsU
   // A refused call hands back no token.
   auto refused = emailbison().input_with_credential("campaign_list", parse(R"({"search": "a/b"})"), stored);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(error_text(refused.error()), "bad search");
+  EXPECT_EQ(error_text(refused.error()), "search");
   EXPECT_EQ(error_text(emailbison().input_with_credential("campaign_list", parse("[]"), stored).error()),
-            "bad provider input");
+            "provider input");
 }
 
 TEST(EmailbisonPreparedInput, TheConnectionsUrlReplacesTheCallersAsGiven) {
@@ -249,13 +239,13 @@ TEST(EmailbisonPreparedInput, TheConnectionsUrlReplacesTheCallersAsGiven) {
       {R"({})", " https://Send.Example.com/ ", R"({"instance_url":" https://Send.Example.com/ "})"},
       {R"({})", "https://mock.example.com/smoke/provider-mock-a/",
        R"({"instance_url":"https://mock.example.com/smoke/provider-mock-a/"})"},
-      {R"({})", "http://send.example.com", "bad emailbison instance url"},
-      {R"({})", "https://mock.example.com/smoke/provider-mock-a/../b", "bad emailbison instance url"},
-      {R"({})", "  ", "bad instance_url"},
-      {R"({"instance_url": "https://send.example.com"})", std::nullopt, "bad instance url"},
-      {R"([])", std::nullopt, "bad instance url"},
-      {R"([])", "https://send.example.com", "bad provider input"},
-      {R"({"status": ["active"]})", "https://send.example.com", "bad status"},
+      {R"({})", "http://send.example.com", "emailbison instance url"},
+      {R"({})", "https://mock.example.com/smoke/provider-mock-a/../b", "emailbison instance url"},
+      {R"({})", "  ", "instance_url"},
+      {R"({"instance_url": "https://send.example.com"})", std::nullopt, "instance url"},
+      {R"([])", std::nullopt, "instance url"},
+      {R"([])", "https://send.example.com", "provider input"},
+      {R"({"status": ["active"]})", "https://send.example.com", "status"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -321,7 +311,7 @@ TEST(EmailbisonConnectionTest, PassesOnlyOn200To299WithAnAnswerOfAtMost262144Byt
     FakeTransport transport(c.status, c.body);
     auto tested = emailbison().test_connection(stored, transport);
     EXPECT_EQ(transport.sent.size(), 1u);
-    EXPECT_EQ(outcome_text(tested, "ok"), c.passes ? "ok" : "bad emailbison connection test");
+    EXPECT_EQ(outcome_text(tested, "ok"), c.passes ? "ok" : "emailbison connection test");
   }
 }
 
@@ -337,8 +327,8 @@ TEST(EmailbisonConnectionTest, PassesATransportErrorOnAndSendsNothingForARefused
   }
   const std::pair<std::string, std::string_view> refused[] = {
       {"", "missing emailbison credential"},
-      {older_form("https://send.example.com", "a\\rb"), "bad emailbison token"},
-      {older_form("https://10.0.0.1", "tok"), "bad emailbison instance url"},
+      {older_form("https://send.example.com", "a\\rb"), "emailbison token"},
+      {older_form("https://10.0.0.1", "tok"), "emailbison instance url"},
   };
   for (const auto& [stored, expected] : refused) {
     SCOPED_TRACE(stored);
@@ -395,35 +385,35 @@ TEST(EmailbisonInputCheck, ListFiltersArePlainScalars) {
   };
   const Case cases[] = {
       {"campaign_list", R"({"search": "jane.doe-1_x@example.com", "status": "active"})", "ok"},
-      {"campaign_list", R"({"search": "a+b"})", "bad search"},
-      {"campaign_list", R"({"search": "a/b"})", "bad search"},
-      {"campaign_list", R"({"search": "a,b"})", "bad search"},
-      {"campaign_list", R"({"search": "o'brien"})", "bad search"},
-      {"campaign_list", R"({"search": "caf\u00e9"})", "bad search"},
-      {"campaign_list", R"({"search": "a\tb"})", "bad search"},
-      {"campaign_list", R"({"search": "a%20b"})", "bad search"},
+      {"campaign_list", R"({"search": "a+b"})", "search"},
+      {"campaign_list", R"({"search": "a/b"})", "search"},
+      {"campaign_list", R"({"search": "a,b"})", "search"},
+      {"campaign_list", R"({"search": "o'brien"})", "search"},
+      {"campaign_list", R"({"search": "caf\u00e9"})", "search"},
+      {"campaign_list", R"({"search": "a\tb"})", "search"},
+      {"campaign_list", R"({"search": "a%20b"})", "search"},
       // The limit counts the trimmed text.
       {"campaign_list", R"({"search": "  )" + text_200 + R"(  "})", "ok"},
-      {"campaign_list", R"({"search": ")" + text_200 + R"(b"})", "bad search"},
+      {"campaign_list", R"({"search": ")" + text_200 + R"(b"})", "search"},
       // Blank texts and nulls are skipped; booleans pass; whole numbers pass as their text.
       {"campaign_list", R"({"search": "   ", "status": null})", "ok"},
       {"campaign_list", R"({"status": true, "search": false})", "ok"},
-      {"campaign_list", R"({"status": {"a": 1}})", "bad status"},
+      {"campaign_list", R"({"status": {"a": 1}})", "status"},
       {"reply_list", R"({"read": true, "campaign_id": 12, "sender_email_id": "12", "lead_id": 12.0})", "ok"},
       {"reply_list", R"({"campaign_id": 18446744073709551615, "lead_id": -9223372036854775808})", "ok"},
       {"reply_list", R"({"lead_id": 1e2, "campaign_id": -4.0E1})", "ok"},
-      {"reply_list", R"({"campaign_id": 12.5})", "bad campaign_id"},
-      {"reply_list", R"({"campaign_id": [12]})", "bad campaign_id"},
-      {"reply_list", R"({"lead_id": 1e20})", "bad lead_id"},
-      {"reply_list", R"({"lead_id": 18446744073709551616})", "bad lead_id"},
+      {"reply_list", R"({"campaign_id": 12.5})", "campaign_id"},
+      {"reply_list", R"({"campaign_id": [12]})", "campaign_id"},
+      {"reply_list", R"({"lead_id": 1e20})", "lead_id"},
+      {"reply_list", R"({"lead_id": 18446744073709551616})", "lead_id"},
       {"reply_list", R"({"folder": "inbox", "status": "x y"})", "ok"},
       // The first failing field in declared order names the error, whatever the input's order.
-      {"reply_list", R"({"lead_id": 1.5, "folder": "in/box", "search": "a+b"})", "bad search"},
-      {"reply_list", R"({"lead_id": 1.5, "folder": "in/box"})", "bad folder"},
+      {"reply_list", R"({"lead_id": 1.5, "folder": "in/box", "search": "a+b"})", "search"},
+      {"reply_list", R"({"lead_id": 1.5, "folder": "in/box"})", "folder"},
       // The paging inputs belong to the import and are not looked at.
       {"campaign_list", R"({"cursor": "eyJ/+="})", "ok"},
       {"reply_template_list", R"({"search": "welcome", "page": "2"})", "ok"},
-      {"reply_template_list", R"({"search": "welcome!"})", "bad search"},
+      {"reply_template_list", R"({"search": "welcome!"})", "search"},
       // Inputs that are no query fields are not this check's.
       {"campaign_create", R"({"name": "a/b+c", "search": "a/b"})", "ok"},
       {"tags_list", R"({"search": ["x"]})", "ok"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "korvela-connectors/src/emailbison/connection.h"
+#include "korvela-connectors/src/shared/json_members.h"
 #include "korvela-connectors/src/shared/numbers.h"
 #include "platform/json/pointer.h"
 
@@ -112,8 +113,7 @@ bool flag_or(const Value& value, std::string_view key, bool fallback) {
 }
 
 void add_text(Object& result, std::string_view name, const Value& value, std::string_view key) {
-  const Value* member = value.get(key);
-  const std::string* text = member != nullptr ? member->if_string() : nullptr;
+  const std::string* text = text_member(value, key);
   if (text != nullptr && !text->empty()) result.append_new(std::string(name), Value(*text));
 }
 
@@ -165,11 +165,6 @@ bool has_list(const Object& result) {
                      [](const platform::json::Member& member) { return member.value.is_array(); });
 }
 
-bool is_true(const Object& result, std::string_view key) {
-  const Value* member = result.find(key);
-  return member != nullptr && member->if_bool() != nullptr && *member->if_bool();
-}
-
 }  // namespace
 
 Value build_flag_answer(std::string_view method, std::string_view name, bool flag) {
@@ -196,8 +191,7 @@ Value build_sender_answer(std::string_view method, std::string_view flag_name, c
 }
 
 std::optional<Value> take_message(const Value& value) {
-  const Value* member = value.get(kMessage);
-  const std::string* text = member != nullptr ? member->if_string() : nullptr;
+  const std::string* text = text_member(value, kMessage);
   if (text == nullptr || text->empty()) return std::nullopt;
   return Value(*text);
 }
@@ -232,9 +226,9 @@ bool answer_is_empty(std::string_view method, const Value& result) {
     case EmptyTest::no_list:
       return !has_list(*object);
     case EmptyTest::nothing_sent:
-      return !object->contains("reply_id") && !is_true(*object, "sent");
+      return !object->contains("reply_id") && !bool_member_is(result, "sent", true);
     case EmptyTest::not_successful:
-      return !is_true(*object, kSuccess);
+      return !bool_member_is(result, kSuccess, true);
     case EmptyTest::no_campaign_id:
       return !object->contains("campaign_id");
     case EmptyTest::few_members:
@@ -256,9 +250,8 @@ std::optional<std::string_view> error_code(std::uint16_t status, const Value& an
   const Value* email = errors != nullptr && errors->is_object() ? errors->get("email") : nullptr;
   const platform::json::Array* texts = email != nullptr ? email->if_array() : nullptr;
   if (texts == nullptr) return std::nullopt;
-  const bool taken = std::any_of(texts->begin(), texts->end(), [](const Value& text) {
-    return text.if_string() != nullptr && *text.if_string() == kEmailTakenText;
-  });
+  const bool taken = std::any_of(texts->begin(), texts->end(),
+                                 [](const Value& text) { return is_json_text(&text, kEmailTakenText); });
   if (!taken || status != kUnprocessableStatus) return std::nullopt;
   return kDuplicateEmail;
 }

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "korvela-connector-kit/src/integration/request_fields.h"
-#include "korvela-connectors/src/shared/hook_result.h"
+#include "korvela-connectors/src/shared/hook_outcome_of.h"
+#include "korvela-connectors/src/shared/json_members.h"
 #include "korvela-connectors/src/shared/numbers.h"
 #include "korvela-connectors/src/shared/text.h"
 
@@ -87,17 +88,6 @@ std::optional<std::uint64_t> count_number(const Value* value) {
   const std::string written = number->written();
   if (written.starts_with('+')) return std::nullopt;
   return read_u64_text(written);
-}
-
-const std::string* text_member(const Value& value, std::string_view key) {
-  const Value* member = value.get(key);
-  return member != nullptr ? member->if_string() : nullptr;
-}
-
-bool flag_member(const Value& value, std::string_view key) {
-  const Value* member = value.get(key);
-  const bool* flag = member != nullptr ? member->if_bool() : nullptr;
-  return flag != nullptr && *flag;
 }
 
 // A text input that, trimmed, is longer than the limit.
@@ -342,7 +332,7 @@ BodyStatus read_recipients(Object& body, const Value& input, std::string_view ke
   if (recipients == nullptr || recipients->size() > kMaxRecipients) return fail(refused(key));
   if (recipients->empty()) return required ? fail(refused(key)) : BodyStatus(platform::Done{});
   const bool addressed = std::all_of(recipients->begin(), recipients->end(), [](const Value& recipient) {
-    const std::string* address = recipient.is_object() ? text_member(recipient, kEmailAddress) : nullptr;
+    const std::string* address = text_member(recipient, kEmailAddress);
     return address != nullptr && holds_at_sign(*address);
   });
   if (!addressed) return fail(refused(key));
@@ -352,7 +342,7 @@ BodyStatus read_recipients(Object& body, const Value& input, std::string_view ke
 
 void remove_custom_variable(Array& list, std::string_view name) {
   std::erase_if(list, [&](const Value& element) {
-    const std::string* named = element.is_object() ? text_member(element, "name") : nullptr;
+    const std::string* named = text_member(element, "name");
     return named != nullptr && *named == name;
   });
 }
@@ -440,13 +430,13 @@ BodyResult build_sequence_step(const Value& step, bool update) {
   if (!wait) return fail(refused(field::kWaitInDays));
   const std::optional<std::uint64_t> order = count_number(step.get(field::kOrder));
   if (!order || *order == 0) return fail(refused(field::kOrder));
-  const bool variant = flag_member(step, field::kVariant);
+  const bool variant = bool_member_is(step, field::kVariant, true);
   body.append_new(std::string(field::kEmailSubject), Value(*subject));
   body.append_new(std::string(field::kEmailBody), Value(*text));
   body.append_new(std::string(field::kWaitInDays), Value(*wait));
   body.append_new(std::string(field::kOrder), Value(*order));
   body.append_new(std::string(field::kVariant), Value(variant));
-  body.append_new(std::string(field::kThreadReply), Value(flag_member(step, field::kThreadReply)));
+  body.append_new(std::string(field::kThreadReply), Value(bool_member_is(step, field::kThreadReply, true)));
   if (variant) {
     const std::string_view base = update ? field::kVariantFromStepId : field::kVariantFromStep;
     const Value* from = step.get(base);
@@ -458,7 +448,7 @@ BodyResult build_sequence_step(const Value& step, bool update) {
 
 kit::HookOutcome<Value> request_body(std::string_view method, const Value& input) {
   for (const BodyRule& rule : kBodyRules) {
-    if (rule.method == method) return hook_result(rule.build(input));
+    if (rule.method == method) return hook_outcome_of(rule.build(input));
   }
   return kit::kNotHandled;
 }

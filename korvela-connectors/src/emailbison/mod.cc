@@ -10,7 +10,7 @@
 #include "korvela-connectors/src/emailbison/answers.h"
 #include "korvela-connectors/src/emailbison/bodies.h"
 #include "korvela-connectors/src/emailbison/connection.h"
-#include "korvela-connectors/src/shared/hook_result.h"
+#include "korvela-connectors/src/shared/hook_outcome_of.h"
 #include "korvela-connectors/src/shared/numbers.h"
 #include "korvela-connectors/src/shared/text.h"
 
@@ -73,15 +73,11 @@ platform::Status<IntegrationError> input_check(std::string_view method, const Va
 }
 
 void fill_hooks(kit::ProviderHooks& hooks) {
-  hooks.instance_url = [](const Value& input) { return hook_result(instance_url(input)); };
-  hooks.read_api_token = [](std::string_view connection) { return hook_result(read_api_token(connection)); };
-  hooks.read_connection = [](std::string_view connection) { return hook_result(read_connection(connection)); };
-  hooks.connection_test = [](std::string_view connection, kit::HttpTransport& transport) {
-    return hook_result(connection_test(connection, transport));
-  };
-  hooks.input_check = [](std::string_view method, const Value& input) {
-    return hook_result(input_check(method, input));
-  };
+  hooks.instance_url = always_decides<&instance_url>;
+  hooks.read_api_token = always_decides<&read_api_token>;
+  hooks.read_connection = always_decides<&read_connection>;
+  hooks.connection_test = always_decides<&connection_test>;
+  hooks.input_check = always_decides<&input_check>;
   hooks.request_body = &bodies::request_body;
   hooks.answer = &answer;
   hooks.answer_is_empty = [](std::string_view method, const Value& result) -> kit::HookOutcome<bool> {
