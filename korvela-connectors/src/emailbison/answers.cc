@@ -128,14 +128,13 @@ Value reply_answer(std::string_view method, const Value& answer) {
   return Value(std::move(result));
 }
 
-// A page number written with digits alone that fits 64 bits unsigned.
+// A page number written with digits alone that fits 64 bits unsigned (a JSON
+// number's text has no "+").
 std::optional<std::uint64_t> page_number(const Value& answer, std::string_view pointer) {
   const Value* found = platform::json::resolve_pointer(answer, pointer);
   const platform::json::Number* number = found != nullptr ? found->if_number() : nullptr;
   if (number == nullptr) return std::nullopt;
-  const std::string written = number->written();
-  if (written.starts_with('+')) return std::nullopt;
-  return read_u64_text(written);
+  return read_u64_text(number->written());
 }
 
 // Whether the list holds every custom variable: no next link, and no readable

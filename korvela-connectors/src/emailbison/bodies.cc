@@ -81,13 +81,12 @@ bool is_whole_id_number(const Number& number) {
   return read_u64_text(written).has_value() || read_i64_text(written).has_value();
 }
 
-// A whole number from 0 written with digits alone (no sign, fraction or exponent).
+// A whole number from 0 written with digits alone: a JSON number's text has no
+// "+", so the digits are all that reads (no sign, fraction or exponent).
 std::optional<std::uint64_t> count_number(const Value* value) {
   const Number* number = value != nullptr ? value->if_number() : nullptr;
   if (number == nullptr) return std::nullopt;
-  const std::string written = number->written();
-  if (written.starts_with('+')) return std::nullopt;
-  return read_u64_text(written);
+  return read_u64_text(number->written());
 }
 
 // A text input that, trimmed, is longer than the limit.
