@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,14 @@ TEST_P(CaseFile, EveryCaseHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Providers, CaseFile, ::testing::ValuesIn(case_file_providers()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(CaseFiles, EveryProviderOfTheRegistryHasOne) {
+  const std::vector<std::string> files = case_file_providers();
+  for (const kit::ProviderRegistration& entry : conformance_registry().entries) {
+    EXPECT_NE(std::find(files.begin(), files.end(), entry.id), files.end()) << "no case file of " << entry.id;
+  }
+  EXPECT_EQ(files.size(), conformance_registry().entries.size()) << "a case file of no provider";
+}
 
 // A file whose every expectation holds: millionverifier has one method.
 constexpr std::string_view kSmallFile = R"({
