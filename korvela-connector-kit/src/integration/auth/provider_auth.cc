@@ -51,21 +51,6 @@ bool is_query_name_character(char c) {
          c == '_' || c == '~';
 }
 
-// Whether the query after the URL's first "?" has a piece whose key (the text
-// before its first "=") is the name, byte for byte.
-bool query_has_key(std::string_view url, std::string_view name) {
-  const std::size_t question = url.find('?');
-  if (question == std::string_view::npos) return false;
-  std::string_view query = url.substr(question + 1);
-  while (true) {
-    const std::size_t amp = query.find('&');
-    const std::string_view piece = query.substr(0, amp);
-    if (piece.substr(0, piece.find('=')) == name) return true;
-    if (amp == std::string_view::npos) return false;
-    query.remove_prefix(amp + 1);
-  }
-}
-
 SecretString joined(std::string_view first, std::string_view second, std::string_view third = {}) {
   SecretString out;
   out.reserve(first.size() + second.size() + third.size());
@@ -183,6 +168,19 @@ Status<IntegrationError> apply_custom_headers(ProviderRequest& request, std::str
 }
 
 }  // namespace
+
+bool query_has_key(std::string_view url, std::string_view name) {
+  const std::size_t question = url.find('?');
+  if (question == std::string_view::npos) return false;
+  std::string_view query = url.substr(question + 1);
+  while (true) {
+    const std::size_t amp = query.find('&');
+    const std::string_view piece = query.substr(0, amp);
+    if (piece.substr(0, piece.find('=')) == name) return true;
+    if (amp == std::string_view::npos) return false;
+    query.remove_prefix(amp + 1);
+  }
+}
 
 Status<IntegrationError> add_auth_header(ProviderRequest& request, std::string_view name, SecretString value) {
   if (!is_token(name) || !is_usable(value.view()) ||

@@ -41,6 +41,10 @@ platform::Status<catalog::IntegrationError> apply_provider_auth(ProviderRequest&
 platform::Status<catalog::IntegrationError> add_auth_header(ProviderRequest& request, std::string_view name,
                                                             platform::secret::SecretString value);
 
+// Whether the query after the URL's first "?" has a piece whose key (the text
+// before its first "=") is the name, byte for byte.
+bool query_has_key(std::string_view url, std::string_view name);
+
 // Appends name=value to the URL's query, the value percent-encoded as a path
 // segment. The name is of ASCII letters, digits and "-", ".", "_", "~" and is no
 // key of the query yet (byte for byte); the value is not empty and has no control
