@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/json/walk_stack.h"
 #include "platform/random/random.h"
 
 namespace korvela::platform::json {
@@ -16,6 +17,27 @@ constexpr std::size_t kLinearLimit = 16;
 constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
 
 std::size_t hash_key(std::string_view key) { return random::keyed_hash(key.data(), key.size()); }
+
+bool has_children(const Value& value) {
+  if (const Array* elements = value.if_array()) return !elements->empty();
+  if (const Object* members = value.if_object()) return !members->empty();
+  return false;
+}
+
+// Copies and destructions recurse through the standard containers, which is
+// fastest, while they are fewer than this many containers deep on this thread;
+// deeper down they walk with a stack of their own instead.
+constexpr std::size_t kRecursionLimit = 64;
+thread_local std::size_t recursion_depth = 0;
+
+// One level more of that recursion, for as long as it lives.
+class Deeper {
+ public:
+  Deeper() { ++recursion_depth; }
+  ~Deeper() { --recursion_depth; }
+  Deeper(const Deeper&) = delete;
+  Deeper& operator=(const Deeper&) = delete;
+};
 
 }  // namespace
 
@@ -176,6 +198,192 @@ Object Object::from_distinct_members(std::vector<Member> members) {
 }
 
 bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }
+
+Value::Value(const Value& other) : data_(copy_of(other)) {
+  // Past the recursion's limit a container comes back null, to be copied in steps.
+  if (data_.index() != other.data_.index()) copy_containers(other);
+}
+
+Value::Data Value::copy_of(const Value& other) {
+  if (other.data_.index() < kFirstContainer) return other.data_;
+  if (recursion_depth >= kRecursionLimit) return Data();
+  const Deeper deeper;
+  return other.data_;
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+// Past the recursion's limit a copy goes one level at a time: a container is made
+// with its other members copied, and each container inside it is left null until
+// its own step comes off the stack. No member table is copied, as no copy of an
+// object copies one; a copy builds its own on its first lookup.
+void Value::copy_containers(const Value& other) {
+  struct Step {
+    const Value* from;
+    Value* to;
+  };
+  WalkStack<Step> pending;
+  // Capacity is reserved first, so the addresses of the placeholders stay put.
+  const auto copy_level = [&pending](const Value& from, Value& to) {
+    if (const Array* elements = from.if_array()) {
+      Array& copy = to.data_.emplace<Array>();
+      copy.reserve(elements->size());
+      for (const Value& element : *elements) {
+        if (element.data_.index() >= kFirstContainer) {
+          pending.push({&element, &copy.emplace_back()});
+        } else {
+          copy.push_back(element);
+        }
+      }
+      return;
+    }
+    const std::vector<Member>& members = from.if_object()->members_;
+    std::vector<Member>& copy = to.data_.emplace<Object>().members_;
+    copy.reserve(members.size());
+    for (const Member& member : members) {
+      if (member.value.data_.index() >= kFirstContainer) {
+        pending.push({&member.value, &copy.emplace_back(Member{member.key, Value()}).value});
+      } else {
+        copy.push_back(member);
+      }
+    }
+  };
+  copy_level(other, *this);
+  while (!pending.empty()) {
+    const Step step = pending.top();
+    pending.pop();
+    copy_level(*step.from, *step.to);
+  }
+}
+
+// Within the recursion's limit the container is destroyed here, its elements one
+// level deeper; past it, in steps.
+void Value::drop_nested() noexcept {
+  if (recursion_depth >= kRecursionLimit) {
+    drop_nested_in_steps();
+    return;
+  }
+  const Deeper deeper;
+  data_.emplace<std::monostate>();
+}
+
+// Depth first: a container is emptied once no element of it holds anything more,
+// so that destroying it destroys only its own elements. Nothing is moved: a short
+// text held inside its value would be copied along, and the copy left behind
+// unwiped.
+void Value::drop_nested_in_steps() noexcept {
+  struct Level {
+    Value* value;
+    std::size_t next;
+  };
+  // The next element, from `next` on, that holds anything itself.
+  const auto next_full_child = [](Value& container, std::size_t& next) -> Value* {
+    if (Array* elements = std::get_if<Array>(&container.data_)) {
+      while (next < elements->size()) {
+        Value& element = (*elements)[next++];
+        if (has_children(element)) return &element;
+      }
+      return nullptr;
+    }
+    std::vector<Member>& members = std::get_if<Object>(&container.data_)->members_;
+    while (next < members.size()) {
+      Value& value = members[next++].value;
+      if (has_children(value)) return &value;
+    }
+    return nullptr;
+  };
+  std::size_t next = 0;
+  Value* child = next_full_child(*this, next);
+  if (child == nullptr) return;
+  WalkStack<Level> levels;
+  levels.push({this, next});
+  levels.push({child, 0});
+  while (!levels.empty()) {
+    Level& level = levels.top();
+    if (Value* full = next_full_child(*level.value, level.next)) {
+      levels.push({full, 0});
+      continue;
+    }
+    if (level.value != this) level.value->data_.emplace<std::monostate>();
+    levels.pop();
+  }
+}
+
+// Pairs of containers wait on a stack; every other pair is compared as it comes.
+bool operator==(const Value& a, const Value& b) {
+  struct Pair {
+    const Value* a;
+    const Value* b;
+  };
+  WalkStack<Pair> pending;
+  const auto same_or_pending = [&pending](const Value& x, const Value& y) {
+    const std::size_t type = x.data_.index();
+    if (type != y.data_.index()) return false;
+    if (type >= Value::kFirstContainer) {
+      pending.push({&x, &y});
+      return true;
+    }
+    return x.data_ == y.data_;
+  };
+  // The sizes of two containers of one type, their keys in order, and their
+  // elements or member values.
+  const auto same_level = [&same_or_pending](const Value& x, const Value& y) {
+    if (const Array* xs = x.if_array()) {
+      const Array& ys = *y.if_array();
+      if (xs->size() != ys.size()) return false;
+      for (std::size_t i = 0; i < xs->size(); ++i)
+        if (!same_or_pending((*xs)[i], ys[i])) return false;
+      return true;
+    }
+    const Object& xs = *x.if_object();
+    const Object& ys = *y.if_object();
+    if (xs.size() != ys.size()) return false;
+    auto other = ys.begin();
+    for (const Member& member : xs) {
+      if (member.key != other->key || !same_or_pending(member.value, other->value)) return false;
+      ++other;
+    }
+    return true;
+  };
+  if (!same_or_pending(a, b)) return false;
+  while (!pending.empty()) {
+    const Pair pair = pending.top();
+    pending.pop();
+    if (!same_level(*pair.a, *pair.b)) return false;
+  }
+  return true;
+}
+
+bool nests_deeper_than(const Value& value, std::size_t levels) {
+  struct Level {
+    const Value* container;
+    std::size_t depth;
+  };
+  WalkStack<Level> pending;
+  // False once a container would lie below `levels`; others wait on the stack.
+  const auto enter = [&pending, levels](const Value& child, std::size_t depth) {
+    if (!child.is_array() && !child.is_object()) return true;
+    if (depth > levels) return false;
+    pending.push({&child, depth});
+    return true;
+  };
+  if (!enter(value, 1)) return true;
+  while (!pending.empty()) {
+    const Level level = pending.top();
+    pending.pop();
+    if (const Array* elements = level.container->if_array()) {
+      for (const Value& element : *elements)
+        if (!enter(element, level.depth + 1)) return true;
+    } else {
+      for (const Member& member : *level.container->if_object())
+        if (!enter(member.value, level.depth + 1)) return true;
+    }
+  }
+  return false;
+}
 
 const Value* Value::get(std::string_view key) const {
   const Object* object = if_object();

@@ -2,6 +2,11 @@
 
 // The one in-memory JSON value of every component: null, boolean, number, string,
 // array or object. Objects keep their members in insertion order.
+//
+// A value may nest to any depth: copying, comparing, destroying and writing one
+// never recurse without bound (past a few dozen levels, or from the start, they
+// walk it with a stack of their own), so a value built by hand far deeper than
+// the reader's 128 levels is as safe to hold as a shallow one.
 
 #include <atomic>
 #include <concepts>
@@ -69,6 +74,7 @@ class Object {
   friend bool operator==(const Object& a, const Object& b);
 
  private:
+  friend class Value;  // copies and empties members in its walks
   struct Index;
   const Index* index() const;
   void drop_index();
@@ -97,6 +103,17 @@ class Value {
   Value(Array a) : data_(std::move(a)) {}
   Value(Object o) : data_(std::move(o)) {}
 
+  Value(const Value& other);
+  Value(Value&& other) noexcept = default;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept = default;
+  // Deep inside a value, a container first empties its nested containers from the
+  // bottom up, so that the destruction of each one goes no deeper than its own
+  // elements.
+  ~Value() {
+    if (data_.index() >= kFirstContainer) drop_nested();
+  }
+
   Type type() const { return static_cast<Type>(data_.index()); }
   bool is_null() const { return type() == Type::null; }
   bool is_bool() const { return type() == Type::boolean; }
@@ -119,11 +136,19 @@ class Value {
   const Value* get(std::string_view key) const;
   Value* get(std::string_view key);
 
-  friend bool operator==(const Value& a, const Value& b) = default;
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
   friend class Reader;  // builds values in place
-  std::variant<std::monostate, bool, Number, std::string, Array, Object> data_;
+  using Data = std::variant<std::monostate, bool, Number, std::string, Array, Object>;
+  static constexpr std::size_t kFirstContainer = static_cast<std::size_t>(Type::array);
+
+  static Data copy_of(const Value& other);
+  void copy_containers(const Value& other);
+  void drop_nested() noexcept;
+  void drop_nested_in_steps() noexcept;
+
+  Data data_;
 };
 
 struct Member {
@@ -131,5 +156,9 @@ struct Member {
   Value value;
   friend bool operator==(const Member& a, const Member& b) = default;
 };
+
+// Whether the value holds containers more than `levels` deep: a scalar holds none,
+// [] and {"a":1} are one level, [[1]] two. What lies below `levels` is not visited.
+bool nests_deeper_than(const Value& value, std::size_t levels);
 
 }  // namespace korvela::platform::json

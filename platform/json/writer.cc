@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/json/walk_stack.h"
+
 namespace korvela::platform::json {
 
 namespace {
@@ -35,12 +37,94 @@ std::size_t plain_end(std::string_view text, std::size_t at) {
   return at;
 }
 
+// Containers open on a stack rather than by recursion, so that any depth can be
+// written. Each open container keeps its place in its elements or members; the
+// values of one container are written in one loop, which stops to open a
+// container inside it.
 class Writer {
  public:
   Writer(std::string& out, const Value* written, std::string_view written_text)
       : out_(out), written_(written), written_text_(written_text) {}
 
-  void value(const Value& value) {
+  void write(const Value& root) {
+    if (!opens(root)) {
+      write_flat(root);
+      return;
+    }
+    open(root);
+    while (!open_.empty()) {
+      Open& level = open_.top();
+      if (level.is_array ? write_elements(level) : write_members(level)) continue;
+      out_ += level.is_array ? ']' : '}';
+      open_.pop();
+    }
+  }
+
+ private:
+  struct Open {
+    Array::const_iterator element, elements_end;
+    std::vector<Member>::const_iterator member, members_end;
+    bool is_array;
+    bool first;
+  };
+
+  // Each writes what is left of its container; true when it stopped to open a
+  // container inside it, false once it is done. The place is kept in locals and
+  // stored before the opening, which may move the level.
+  bool write_elements(Open& level) {
+    auto element = level.element;
+    bool first = level.first;
+    for (; element != level.elements_end; ++element) {
+      if (!first) out_ += ',';
+      first = false;
+      if (opens(*element)) {
+        level.element = element + 1;
+        level.first = false;
+        open(*element);
+        return true;
+      }
+      write_flat(*element);
+    }
+    return false;
+  }
+
+  bool write_members(Open& level) {
+    auto member = level.member;
+    bool first = level.first;
+    for (; member != level.members_end; ++member) {
+      if (!first) out_ += ',';
+      first = false;
+      append_string(out_, member->key);
+      out_ += ':';
+      if (opens(member->value)) {
+        level.member = member + 1;
+        level.first = false;
+        open(member->value);
+        return true;
+      }
+      write_flat(member->value);
+    }
+    return false;
+  }
+
+  // A container to open, unless it is the value whose text was written ahead.
+  bool opens(const Value& value) const {
+    return (value.is_array() || value.is_object()) && &value != written_;
+  }
+
+  void open(const Value& value) {
+    if (const Array* elements = value.if_array()) {
+      out_ += '[';
+      open_.push({elements->begin(), elements->end(), {}, {}, true, true});
+    } else {
+      const Object& members = *value.if_object();
+      out_ += '{';
+      open_.push({{}, {}, members.begin(), members.end(), false, true});
+    }
+  }
+
+  // A value that is no container to open.
+  void write_flat(const Value& value) {
     if (&value == written_) {
       out_ += written_text_;
       return;
@@ -58,37 +142,16 @@ class Writer {
       case Type::string:
         append_string(out_, *value.if_string());
         return;
-      case Type::array: {
-        out_ += '[';
-        bool first = true;
-        for (const Value& element : *value.if_array()) {
-          if (!first) out_ += ',';
-          first = false;
-          this->value(element);
-        }
-        out_ += ']';
+      case Type::array:
+      case Type::object:
         return;
-      }
-      case Type::object: {
-        out_ += '{';
-        bool first = true;
-        for (const Member& member : *value.if_object()) {
-          if (!first) out_ += ',';
-          first = false;
-          append_string(out_, member.key);
-          out_ += ':';
-          this->value(member.value);
-        }
-        out_ += '}';
-        return;
-      }
     }
   }
 
- private:
   std::string& out_;
   const Value* written_;
   std::string_view written_text_;
+  WalkStack<Open> open_;
 };
 
 }  // namespace
@@ -134,10 +197,10 @@ std::string write_string(std::string_view text) {
   return out;
 }
 
-void append_compact(std::string& out, const Value& value) { Writer(out, nullptr, {}).value(value); }
+void append_compact(std::string& out, const Value& value) { Writer(out, nullptr, {}).write(value); }
 
 void append_compact(std::string& out, const Value& value, const Value& written, std::string_view written_text) {
-  Writer(out, &written, written_text).value(value);
+  Writer(out, &written, written_text).write(value);
 }
 
 std::string write_compact(const Value& value) {

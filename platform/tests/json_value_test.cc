@@ -5,6 +5,7 @@
 #include "platform/json/pointer.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
+#include "platform/testing/deep_json.h"
 
 namespace korvela::platform::json {
 namespace {
@@ -83,6 +84,116 @@ TEST(JsonValue, EqualityFollowsMemberOrder) {
   EXPECT_NE(*parse(R"({"a":1,"b":2})"), *parse(R"({"b":2,"a":1})"));
   EXPECT_NE(*parse("1.0"), *parse("1"));
   EXPECT_EQ(*parse("-0"), Value(0));
+}
+
+// Every level of two values counts: a difference in a number's text, a key, a
+// size or a kind deep inside makes them differ.
+TEST(JsonValue, EqualityComparesEveryLevel) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  } cases[] = {
+      {R"({"a":[1,{"b":[true,null,"x"]}],"c":{}})", R"({"a":[1,{"b":[true,null,"x"]}],"c":{}})", true},
+      {R"([1,[2,{"a":3}]])", R"([1,[2,{"a":4}]])", false},
+      {R"([1,[2,{"a":3}]])", R"([1,[2,{"b":3}]])", false},
+      {R"([1,[2,{"a":1.50}]])", R"([1,[2,{"a":1.5}]])", false},
+      {R"([[1],[2]])", R"([[1],[2,3]])", false},
+      {R"([[1],{"a":1}])", R"([[1],{"a":1,"b":2}])", false},
+      {R"([[]])", R"([{}])", false},
+      {R"([[],[[]]])", R"([[],[[null]]])", false},
+      {R"({"a":{"b":"x"}})", R"({"a":{"b":"y"}})", false},
+      {R"([null])", R"([false])", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + std::string(c.b));
+    EXPECT_EQ(*parse(c.a) == *parse(c.b), c.equal);
+    EXPECT_EQ(*parse(c.b) == *parse(c.a), c.equal);
+  }
+}
+
+// Copies keep member order and number texts, share nothing with their original
+// and find members of a large object through a table of their own.
+TEST(JsonValue, CopiesAreWholeAndIndependent) {
+  std::string text = R"({"n":[1.50,-0,1E+3,18446744073709551616],"o":{)";
+  for (int i = 0; i < 40; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[" + std::to_string(i) + "]";
+  text += "}}";
+  Value original = *parse(text);
+  ASSERT_NE(original.get("o")->get("k39"), nullptr);  // the original's table is built
+
+  Value copy = original;
+  EXPECT_EQ(copy, original);
+  EXPECT_EQ(write_compact(copy), write_compact(original));
+  EXPECT_EQ(*copy.get("o")->get("k39"), *parse("[39]"));
+  copy.get("o")->if_object()->set("k40", 40);
+  copy.get("n")->if_array()->front() = Value("changed");
+  EXPECT_EQ(original.get("o")->get("k40"), nullptr);
+  EXPECT_EQ(write_compact(*original.get("n")), "[1.50,0,1E+3,18446744073709551616]");
+  EXPECT_NE(copy, original);
+
+  copy = original;
+  EXPECT_EQ(copy, original);
+  copy = *copy.get("o");  // assigned a part of itself
+  EXPECT_EQ(copy, *original.get("o"));
+}
+
+// Far deeper than any text the reader takes: copying, comparing, writing and
+// dropping a value never recurse without bound. The innermost value has number
+// texts, member order and empty containers for the copies to keep.
+constexpr std::size_t kMillionLevels = 1'000'000;
+constexpr std::string_view kInnermost = R"({"b":[1.50,-0,1E+3,"x"],"a":{},"c":[]})";
+constexpr std::string_view kInnermostCompact = R"({"b":[1.50,0,1E+3,"x"],"a":{},"c":[]})";
+
+TEST(JsonDeepValue, CopiesAndComparesAMillionLevels) {
+  Value original = testing::nested_value(kMillionLevels, *parse(kInnermost));
+  Value copy = original;
+  EXPECT_TRUE(copy == original);
+  EXPECT_EQ(write_compact(copy), testing::nested_text(kMillionLevels, kInnermostCompact));
+
+  testing::nested_part(copy, kMillionLevels) = Value("other");
+  EXPECT_FALSE(copy == original);
+  EXPECT_FALSE(original == copy);
+
+  copy = original;
+  EXPECT_TRUE(copy == original);
+  EXPECT_FALSE(original == testing::nested_value(kMillionLevels - 1, *parse(kInnermost)));
+  EXPECT_FALSE(original == testing::nested_value(kMillionLevels, *parse(R"({"b":[1.5,-0,1E+3,"x"],"a":{},"c":[]})")));
+}
+
+TEST(JsonDeepValue, WritesAndDropsAMillionLevels) {
+  Value value = testing::nested_value(kMillionLevels, Value("leaf"));
+  EXPECT_EQ(write_compact(value), testing::nested_text(kMillionLevels, R"("leaf")"));
+
+  std::string out = "=";
+  append_compact(out, value, testing::nested_part(value, kMillionLevels / 2), "W");
+  EXPECT_EQ(out, "=" + testing::nested_text(kMillionLevels / 2, "W"));
+
+  value = Value(1);
+  EXPECT_EQ(value, Value(1));
+  { Value dropped = testing::nested_value(kMillionLevels, Value("leaf")); }
+  Array list;
+  list.push_back(testing::nested_value(kMillionLevels, Value()));
+  list.clear();
+}
+
+TEST(JsonDeepValue, TellsWhetherAValueNestsDeeperThanALimit) {
+  struct Case {
+    std::string_view text;
+    std::size_t levels;
+    bool deeper;
+  } cases[] = {
+      {"1", 0, false},   {"[]", 0, true},         {"[]", 1, false},       {R"({"a":1})", 1, false},
+      {"[[1]]", 1, true}, {"[[1]]", 2, false},     {R"([1,{"a":[]}])", 2, true}, {R"([1,{"a":[]}])", 3, false},
+      {R"({"a":"x","b":[[{}]]})", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(nests_deeper_than(*parse(c.text), c.levels), c.deeper);
+  }
+  const Value deep = testing::nested_value(kMillionLevels, Value("leaf"));
+  EXPECT_TRUE(nests_deeper_than(deep, kNestingLimit));
+  EXPECT_FALSE(nests_deeper_than(deep, kMillionLevels));
+  EXPECT_TRUE(nests_deeper_than(deep, kMillionLevels - 1));
 }
 
 TEST(JsonWriter, EscapesOnlyWhatMustBe) {
