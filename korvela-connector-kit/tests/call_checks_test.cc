@@ -20,6 +20,7 @@
 #include "korvela-connector-kit/tests/test_provider.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
+#include "platform/testing/deep_json.h"
 
 namespace korvela::kit {
 namespace {
@@ -122,6 +123,57 @@ TEST(CallChecks, TheFirstFailingStepWinsInBothOperations) {
     EXPECT_EQ(outcome(provider->check_call(c.method, input)), c.check);
     EXPECT_EQ(outcome(provider->build_request(c.method, input)), c.build);
     EXPECT_EQ(input, before);
+  }
+}
+
+// A call input deeper than the JSON reader reads is refused once the method is
+// found, before any hook or field sees it; the member at fault is named by its
+// declared key, and anything else as the input as a whole. One level less is
+// read as before.
+TEST(CallChecks, AnInputDeeperThanTheReaderReadsIsRefusedFirst) {
+  struct Case {
+    std::string_view method;
+    std::string_view input;  // where "deep" stands, a value of that many levels goes
+    std::string_view key;    // empty: the deep value is the whole input
+    std::size_t levels;
+    std::string_view outcome;
+  };
+  constexpr std::string_view kComplete = R"({"item": "a1", "q": "x", "note": "n"})";
+  const Case cases[] = {
+      {"post", kComplete, "extra", 127, "ok"},
+      {"post", kComplete, "extra", 128, "extra"},
+      {"post", kComplete, "tags", 100000, "tags"},
+      {"post", kComplete, "undeclared", 128, "provider input"},
+      {"post", "{}", "note", 100000, "note"},
+      // Before the provider's input check and the path fields.
+      {"post", R"({"reject": true})", "extra", 128, "extra"},
+      {"post", R"({"item": "a.b"})", "extra", 128, "extra"},
+      // After the method lookup and the removed-method test.
+      {"nope", "{}", "extra", 100000, "integration method"},
+      {"old", "{}", "extra", 100000, "connector_method_removed"},
+      // An input that is no object holds no values, but it too is read no deeper.
+      {"post", "", "", 128, "item"},
+      {"post", "", "", 129, "provider input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + std::string(c.input) + " " + std::string(c.key) + " " +
+                 std::to_string(c.levels));
+    Value input = platform::testing::nested_value(c.levels, Value("x"));
+    if (!c.key.empty()) {
+      Value deep = std::move(input);
+      input = json(c.input);
+      input.if_object()->set(std::string(c.key), std::move(deep));
+    }
+    Recorder recorder;
+    TestProvider provider(fixture(), recorder.hooks());
+    EXPECT_EQ(outcome(provider->check_input(c.method, input)), c.outcome);
+    EXPECT_EQ(outcome(provider->check_call(c.method, input)), c.outcome);
+    EXPECT_EQ(outcome(provider->input_with_connection(c.method, input, std::nullopt)), c.outcome);
+    EXPECT_EQ(outcome(provider->input_with_credential(c.method, input, "key")), c.outcome);
+    EXPECT_EQ(outcome(provider->build_request(c.method, input)), c.outcome);
+    if (c.outcome != "ok" && c.outcome != "item") {
+      EXPECT_TRUE(recorder.calls.empty());
+    }
   }
 }
 

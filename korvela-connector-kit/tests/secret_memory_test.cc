@@ -16,6 +16,7 @@
 #include "korvela-connector-kit/tests/instance_fixture.h"
 #include "korvela-connector-kit/tests/test_provider.h"
 #include "platform/json/reader.h"
+#include "platform/testing/deep_json.h"
 #include "platform/testing/freed_memory_watch.h"
 
 namespace korvela::kit {
@@ -198,6 +199,19 @@ TEST(SecretMemory, AuthenticatingARequestLeavesNoCopy) {
               }, kShortMarkerTail),
               0u);
   }
+}
+
+// A body far deeper than any text the reader takes is copied, wiped and dropped
+// without a recursion, and no step moves its texts out of their values.
+TEST(SecretMemory, ADeepBodyLeavesNoCopy) {
+  ProviderRequest request;
+  request.body = platform::testing::nested_value(100000, platform::json::Value(kShortMarker));
+  request.body->if_array()->emplace_back(kShortMarker);
+  EXPECT_EQ(marker_blocks_freed_by([&] {
+              ProviderRequest copy = request;
+              release_provider_request(std::move(request));
+            }, kShortMarkerTail),
+            0u);
 }
 
 TEST(SecretMemory, TheWatchSeesShortStringsMovedByAGrowingObject) {

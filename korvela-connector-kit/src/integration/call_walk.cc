@@ -1,5 +1,6 @@
 #include "korvela-connector-kit/src/integration/call_walk.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -8,6 +9,7 @@
 #include "korvela-connector-kit/src/integration/hook_outcome.h"
 #include "korvela-connector-kit/src/integration/outbound_url_guard.h"
 #include "korvela-connector-kit/src/integration/request_fields.h"
+#include "platform/json/reader.h"
 
 namespace korvela::kit {
 
@@ -45,6 +47,26 @@ Status run_input_check(const ProviderHooks& hooks, std::string_view method, cons
   }
   auto checked = call_hook(hooks.input_check, method, input);
   if (checked.failed()) return fail(std::move(checked).error());
+  return Done{};
+}
+
+// The member that would take the input past the reader's limit is named by the
+// declaration's key where the method declares it; anything else, a call input
+// that is no object included, is the input as a whole.
+Status check_nesting(const std::vector<RequestField>& fields, const Value& input) {
+  const platform::json::Object* members = input.if_object();
+  if (members == nullptr) {
+    if (platform::json::nests_deeper_than(input, platform::json::kNestingLimit)) {
+      return fail(IntegrationError::bad_value(kProviderInput));
+    }
+    return Done{};
+  }
+  for (const platform::json::Member& member : *members) {
+    if (!platform::json::nests_deeper_than(member.value, platform::json::kNestingLimit - 1)) continue;
+    const auto named = std::find_if(fields.begin(), fields.end(),
+                                    [&](const RequestField& field) { return field.input == member.key; });
+    return fail(IntegrationError::bad_value(named != fields.end() ? named->input : kProviderInput));
+  }
   return Done{};
 }
 
@@ -111,10 +133,11 @@ platform::Result<CallableMethod, IntegrationError> find_callable_method(const Pr
 
 Status walk_call(const ProviderDefinition& provider, std::string_view method, const CallableMethod& callable,
                  const Value& input, RequestParts* parts) {
-  if (auto checked = run_input_check(provider.hooks, method, input); !checked) return checked;
-
   const catalog::IntegrationMethod& declared_method = callable.found.method;
   const std::vector<RequestField> fields = declared_request_fields(declared_method, callable.found.declared);
+  if (auto nested = check_nesting(fields, input); !nested) return nested;
+  if (auto checked = run_input_check(provider.hooks, method, input); !checked) return checked;
+
   if (parts != nullptr) parts->path = declared_method.path;
   if (auto read = walk_path_fields(fields, input, parts); !read) return read;
   if (parts != nullptr) {

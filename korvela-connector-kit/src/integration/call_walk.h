@@ -25,6 +25,8 @@ namespace korvela::kit {
 inline constexpr std::string_view kConnectorMethodRemoved = "connector_method_removed";
 inline constexpr std::string_view kDeclaredPath = "declared path";
 inline constexpr std::string_view kDeclaredRequestField = "declared request field";
+// A call input that is unacceptable as a whole.
+inline constexpr std::string_view kProviderInput = "provider input";
 
 // A method of the provider's declaration that no tombstone removes.
 struct CallableMethod {
@@ -47,7 +49,9 @@ struct RequestParts {
 
 // From the provider's input check to the last request field; the first failure is
 // returned unchanged. Without parts it only checks; with them it fills them as it
-// goes and also refuses what only a request can get wrong.
+// goes and also refuses what only a request can get wrong. Before any of that, a
+// call input nested deeper than the JSON reader's limit is refused: a body made
+// of it could be read back by no such reader.
 platform::Status<catalog::IntegrationError> walk_call(const ProviderDefinition& provider, std::string_view method,
                                                       const CallableMethod& callable,
                                                       const platform::json::Value& input, RequestParts* parts);

@@ -2,6 +2,7 @@
 // runtime needs: a call input prepared with an instance URL or from a stored
 // credential, and a connection text turned into a stored connection record.
 
+#include "korvela-connector-kit/src/integration/call_walk.h"
 #include "korvela-connector-kit/src/integration/connection_fields.h"
 #include "korvela-connector-kit/src/integration/credentials.h"
 #include "korvela-connector-kit/src/integration/declaration_of.h"
@@ -17,7 +18,6 @@ using platform::secret::SecretString;
 
 namespace {
 
-constexpr std::string_view kProviderInput = "provider input";
 // The member of a prepared input that carries the connection's instance URL, from
 // which request building takes the base URL.
 constexpr std::string_view kInstanceUrlMember = "instance_url";
