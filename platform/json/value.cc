@@ -18,12 +18,6 @@ constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
 
 std::size_t hash_key(std::string_view key) { return random::keyed_hash(key.data(), key.size()); }
 
-bool has_children(const Value& value) {
-  if (const Array* elements = value.if_array()) return !elements->empty();
-  if (const Object* members = value.if_object()) return !members->empty();
-  return false;
-}
-
 // Copies and destructions recurse through the standard containers, which is
 // fastest, while they are fewer than this many containers deep on this thread;
 // deeper down they walk with a stack of their own instead.
@@ -114,8 +108,6 @@ const Object::Index* Object::index() const {
   return expected;
 }
 
-std::size_t Object::size() const { return members_.size(); }
-bool Object::empty() const { return members_.empty(); }
 void Object::reserve(std::size_t count) { members_.reserve(count); }
 
 std::optional<std::size_t> Object::lookup(std::string_view key) const {
@@ -267,7 +259,13 @@ void Value::drop_nested() noexcept {
     return;
   }
   const Deeper deeper;
-  data_.emplace<std::monostate>();
+  // The elements leave with their buffer, which moves no element, and are
+  // destroyed while the depth is counted; the emptied container goes after.
+  if (Array* elements = std::get_if<Array>(&data_)) {
+    const Array dropped = std::move(*elements);
+  } else {
+    const std::vector<Member> dropped = std::move(std::get_if<Object>(&data_)->members_);
+  }
 }
 
 // Depth first: a container is emptied once no element of it holds anything more,
@@ -284,14 +282,14 @@ void Value::drop_nested_in_steps() noexcept {
     if (Array* elements = std::get_if<Array>(&container.data_)) {
       while (next < elements->size()) {
         Value& element = (*elements)[next++];
-        if (has_children(element)) return &element;
+        if (element.has_children()) return &element;
       }
       return nullptr;
     }
     std::vector<Member>& members = std::get_if<Object>(&container.data_)->members_;
     while (next < members.size()) {
       Value& value = members[next++].value;
-      if (has_children(value)) return &value;
+      if (value.has_children()) return &value;
     }
     return nullptr;
   };

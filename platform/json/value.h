@@ -107,11 +107,10 @@ class Value {
   Value(Value&& other) noexcept = default;
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept = default;
-  // Deep inside a value, a container first empties its nested containers from the
-  // bottom up, so that the destruction of each one goes no deeper than its own
-  // elements.
+  // A container with elements is destroyed by drop_nested, which counts how deep
+  // the destruction has gone and, deep inside a value, goes on in steps.
   ~Value() {
-    if (data_.index() >= kFirstContainer) drop_nested();
+    if (has_children()) drop_nested();
   }
 
   Type type() const { return static_cast<Type>(data_.index()); }
@@ -143,6 +142,11 @@ class Value {
   using Data = std::variant<std::monostate, bool, Number, std::string, Array, Object>;
   static constexpr std::size_t kFirstContainer = static_cast<std::size_t>(Type::array);
 
+  bool has_children() const {
+    if (const Array* elements = std::get_if<Array>(&data_)) return !elements->empty();
+    if (const Object* members = std::get_if<Object>(&data_)) return !members->empty();
+    return false;
+  }
   static Data copy_of(const Value& other);
   void copy_containers(const Value& other);
   void drop_nested() noexcept;
@@ -156,6 +160,11 @@ struct Member {
   Value value;
   friend bool operator==(const Member& a, const Member& b) = default;
 };
+
+// Inline for the destructor, which asks every container; defined here, where a
+// member is a complete type.
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
 
 // Whether the value holds containers more than `levels` deep: a scalar holds none,
 // [] and {"a":1} are one level, [[1]] two. What lies below `levels` is not visited.
