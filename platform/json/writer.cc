@@ -54,7 +54,9 @@ class Writer {
     open(root);
     while (!open_.empty()) {
       Open& level = open_.top();
-      if (level.is_array ? write_elements(level) : write_members(level)) continue;
+      const bool stopped = level.is_array ? write_rest(level, level.element, level.elements_end, element_value)
+                                          : write_rest(level, level.member, level.members_end, member_value);
+      if (stopped) continue;
       out_ += level.is_array ? ']' : '}';
       open_.pop();
     }
@@ -68,41 +70,32 @@ class Writer {
     bool first;
   };
 
-  // Each writes what is left of its container; true when it stopped to open a
-  // container inside it, false once it is done. The place is kept in locals and
-  // stored before the opening, which may move the level.
-  bool write_elements(Open& level) {
-    auto element = level.element;
-    bool first = level.first;
-    for (; element != level.elements_end; ++element) {
-      if (!first) out_ += ',';
-      first = false;
-      if (opens(*element)) {
-        level.element = element + 1;
-        level.first = false;
-        open(*element);
-        return true;
-      }
-      write_flat(*element);
-    }
-    return false;
+  // The value of one place: an array's element, or an object's member once its
+  // key is written.
+  static const Value& element_value(Writer&, const Value& element) { return element; }
+  static const Value& member_value(Writer& writer, const Member& member) {
+    append_string(writer.out_, member.key);
+    writer.out_ += ':';
+    return member.value;
   }
 
-  bool write_members(Open& level) {
-    auto member = level.member;
+  // Writes what is left of a container from its place `next`; true when it
+  // stopped to open a container inside it, false once it is done. The place is
+  // kept in a local and stored before the opening, which may move the level.
+  template <class Iterator, class Part>
+  bool write_rest(Open& level, Iterator& next, Iterator end, Part value_of) {
     bool first = level.first;
-    for (; member != level.members_end; ++member) {
+    for (Iterator at = next; at != end; ++at) {
       if (!first) out_ += ',';
       first = false;
-      append_string(out_, member->key);
-      out_ += ':';
-      if (opens(member->value)) {
-        level.member = member + 1;
+      const Value& value = value_of(*this, *at);
+      if (opens(value)) {
+        next = at + 1;
         level.first = false;
-        open(member->value);
+        open(value);
         return true;
       }
-      write_flat(member->value);
+      write_flat(value);
     }
     return false;
   }
