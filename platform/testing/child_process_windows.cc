@@ -126,10 +126,19 @@ Result<Child, io::IoError> spawn(const std::string& program, const std::vector<s
   startup.StartupInfo.hStdError = child.err.write_end.get();
   startup.lpAttributeList = list;
   PROCESS_INFORMATION started{};
-  const BOOL ok = ::CreateProcessW(nullptr, line->data(), nullptr, nullptr, TRUE,
-                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
-                                   &startup.StartupInfo, &started);
-  const io::IoError error = io::last_os_error();
+  BOOL ok = FALSE;
+  io::IoError error;
+  // Wine, busy with many processes at once, now and then fails a start with
+  // ERROR_INTERNAL_ERROR; the same start a moment later succeeds. Any other
+  // failure, and a third internal error, is the test's.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ok = ::CreateProcessW(nullptr, line->data(), nullptr, nullptr, TRUE,
+                          EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
+                          &startup.StartupInfo, &started);
+    error = io::last_os_error();
+    if (ok || error.os_code != ERROR_INTERNAL_ERROR) break;
+    ::Sleep(50);
+  }
   ::DeleteProcThreadAttributeList(list);
   // The child's ends belong to the child now.
   child.in.read_end.reset();
