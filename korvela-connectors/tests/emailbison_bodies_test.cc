@@ -164,7 +164,8 @@ TEST(EmailbisonBodies, LeadCreateAndUpdate) {
        "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": ["a"]})",
        "custom_variables"},
-      // A bad element is refused even where a later member would replace it.
+      // The list is checked only after the named members are merged in: an element
+      // whose value would be refused passes once a later member replaces it.
       {"lead_create",
        R"({"email": "j@example.com", "first_name": "J", "custom_variables": [{"name": "a", "value": 3}], "custom_variables.a": "1"})",
        R"({"existing_lead_behavior":"patch","first_name":"J","email":"j@example.com","custom_variables":[{"name":"a","value":"1"}]})"},
