@@ -64,7 +64,7 @@ bool read_exponent(std::string_view text, std::size_t& at, std::int64_t& exponen
   return true;
 }
 
-// The JSON number grammar but its sign: one leading zero at most, a point with
+// The JSON number grammar without its sign: one leading zero at most, a point with
 // digits after it, an exponent with digits.
 std::optional<WrittenNumber> split_unsigned_number(std::string_view text) {
   WrittenNumber number;
