@@ -408,7 +408,8 @@ TEST(EmailbisonInputCheck, ListFiltersArePlainScalarsSentAsJudged) {
        "search=" + std::string(199, 'a') + "%40&pagination_type=cursor"},
       {"campaign_list", R"({"search": ")" + text_200 + R"(b"})", "search"},
       // Blank texts and nulls are skipped; booleans pass as "true" and "false", whole
-      // numbers as their plain digits, whatever the field's kind would read.
+      // numbers as their plain digits, where the field's kind would drop them; what
+      // the kind reads is sent as the kind writes it.
       {"campaign_list", R"({"search": "   ", "status": null})", "ok", "pagination_type=cursor"},
       {"campaign_list", R"({"status": true, "search": false})", "ok",
        "search=false&status=true&pagination_type=cursor"},
@@ -418,7 +419,7 @@ TEST(EmailbisonInputCheck, ListFiltersArePlainScalarsSentAsJudged) {
       {"reply_list", R"({"search": 4.0, "status": 1e3, "folder": -7})", "ok",
        "search=4&status=1000&folder=-7&pagination_type=cursor"},
       {"reply_list", R"({"read": 1})", "ok", "read=1&pagination_type=cursor"},
-      {"reply_list", R"({"read": " TRUE "})", "ok", "read=TRUE&pagination_type=cursor"},
+      {"reply_list", R"({"read": " TRUE "})", "ok", "read=true&pagination_type=cursor"},
       {"reply_list", R"({"read": "yes"})", "ok", "read=yes&pagination_type=cursor"},
       {"reply_list", R"({"read": true, "campaign_id": 12, "sender_email_id": "12", "lead_id": 12.0})", "ok",
        "read=true&campaign_id=12&sender_email_id=12&lead_id=12&pagination_type=cursor"},

@@ -89,10 +89,12 @@ platform::Status<IntegrationError> input_check(std::string_view method, const Va
   return platform::Done{};
 }
 
+// Speaks only for a value that the field's kind would drop: what the kind reads is
+// sent as the kind writes it (a text "TRUE" in a boolean field stays "true").
 kit::HookOutcome<std::string> query_text(std::string_view, const kit::RequestField& field, const Value& input) {
   if (field.kind.variant == kit::FieldKind::Variant::choice || is_paging_input(field.input)) return kit::kNotHandled;
   const Value* value = input.get(field.input);
-  if (value == nullptr) return kit::kNotHandled;
+  if (value == nullptr || kit::coerce_declared_input(value, field.kind)) return kit::kNotHandled;
   // The input check ran first in the same walk, so a text given here meets its rule.
   std::optional<std::string> text = judged_text(*value);
   if (!text || text->empty()) return kit::kNotHandled;
