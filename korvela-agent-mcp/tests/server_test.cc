@@ -291,6 +291,16 @@ TEST_F(ServerTest, AnswersEachLineAsTheDispatchRulesSay) {
       // the line, and every reply ends with a line feed alone.
       {"raw 0x1A in a line", "{\"id\":1,\"method\":\"x\x1a\"}\n\x1a\n{\"id\":2,\"method\":\"x\"}\r\n",
        parse_error + parse_error + error_line("2", "-32601", "Method not found")},
+      {"ping", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n",
+       "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}\n"},
+      {"ping with params and a string id",
+       "{\"jsonrpc\":\"2.0\",\"id\":\"p-1\",\"method\":\"ping\",\"params\":{\"a\":[1]}}\n",
+       "{\"jsonrpc\":\"2.0\",\"id\":\"p-1\",\"result\":{}}\n"},
+      {"ping with params that are no object", "{\"id\":null,\"method\":\"ping\",\"params\":7}\n",
+       "{\"jsonrpc\":\"2.0\",\"id\":null,\"result\":{}}\n"},
+      {"ping notification", "{\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n", ""},
+      {"ping in another letter case", "{\"id\":1,\"method\":\"PING\"}\n",
+       error_line("1", "-32601", "Method not found")},
       {"several lines in order",
        "{\"id\":1,\"method\":\"x\"}\n\n{\"id\":2}\n{\"method\":\"x\"}\nnope\n{\"id\":3,\"method\":\"initialize\"}\n",
        error_line("1", "-32601", "Method not found") + error_line("2", "-32600", "Invalid Request") +
