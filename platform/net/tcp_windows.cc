@@ -129,18 +129,6 @@ Result<std::size_t, io::IoError> TcpStream::send(std::string_view bytes) {
   return static_cast<std::size_t>(n);
 }
 
-Status<io::IoError> TcpStream::send_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    auto sent = send(bytes);
-    if (!sent) return fail(std::move(sent).error());
-    if (*sent == 0) {
-      return fail(io::IoError{io::IoErrorKind::write_zero, 0, "failed to write whole buffer"});
-    }
-    bytes.remove_prefix(*sent);
-  }
-  return Done{};
-}
-
 Result<std::size_t, io::IoError> TcpStream::receive(std::span<char> buffer) {
   const int size = buffer.size() < std::size_t{INT_MAX} ? static_cast<int>(buffer.size()) : INT_MAX;
   const int n = ::recv(static_cast<SOCKET>(fd_), buffer.data(), size, 0);
