@@ -44,6 +44,10 @@ class WideConsoleInput final : public LineInput {
     Result<std::size_t, io::IoError> read_more(std::string& bytes) override;
 
    private:
+    // Appends one read's units (at least one) as UTF-8, each "\r\n" as "\n"; a
+    // carriage return at the end is held back.
+    void append_units(std::u16string_view fresh, std::string& bytes);
+
     WideConsole& console_;
     char16_t pending_high_ = 0;
     // A carriage return that ended the last read, held until the next unit shows
