@@ -86,20 +86,15 @@ struct Child {
   Pipe in, out, err;
 };
 
-// Starts the program with pipes for its streams; only the three handles it is
-// given are inherited.
-Result<Child, io::IoError> spawn(const std::string& program, const std::vector<std::string>& arguments,
-                                 ChildOutput output) {
-  auto line = command_line(program, arguments);
-  if (!line) return fail(std::move(line).error());
-  Child child;
+// The pipes of the child's three streams. A closed output is one whose reader is
+// gone, or one that cannot be written (a child given no output handle at all gets
+// one of the system's own instead).
+Status<io::IoError> make_pipes(Child& child, ChildOutput output) {
   for (auto [pipe, child_reads] : {std::pair{&child.in, true}, {&child.out, false}, {&child.err, false}}) {
     auto made = make_pipe(child_reads);
     if (!made) return fail(std::move(made).error());
     *pipe = std::move(*made);
   }
-  // A closed output: one whose reader is gone, or one that cannot be written (a
-  // child given no output handle at all gets one of the system's own instead).
   if (output != ChildOutput::collected) child.out.read_end.reset();
   if (output == ChildOutput::closed) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -107,46 +102,60 @@ Result<Child, io::IoError> spawn(const std::string& program, const std::vector<s
                                                OPEN_EXISTING, 0, nullptr));
     if (child.out.write_end.get() == nullptr) return fail(io::last_os_error());
   }
+  return Done{};
+}
 
+// Starts the process with the child's ends as its streams, the only handles it
+// inherits.
+Status<io::IoError> start_process(std::wstring& line, Child& child) {
   HANDLE inherited[3] = {child.in.read_end.get(), child.out.write_end.get(), child.err.write_end.get()};
   SIZE_T size = 0;
   ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<char> list_memory(size);
   auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.data());
-  if (!::InitializeProcThreadAttributeList(list, 1, 0, &size) ||
-      !::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                   sizeof inherited, nullptr, nullptr)) {
-    return fail(io::last_os_error());
-  }
+  if (!::InitializeProcThreadAttributeList(list, 1, 0, &size)) return fail(io::last_os_error());
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = child.in.read_end.get();
-  startup.StartupInfo.hStdOutput = child.out.write_end.get();
-  startup.StartupInfo.hStdError = child.err.write_end.get();
+  startup.StartupInfo.hStdInput = inherited[0];
+  startup.StartupInfo.hStdOutput = inherited[1];
+  startup.StartupInfo.hStdError = inherited[2];
   startup.lpAttributeList = list;
+  BOOL ok = ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
+                                        nullptr, nullptr);
+  io::IoError error = io::last_os_error();
   PROCESS_INFORMATION started{};
-  BOOL ok = FALSE;
-  io::IoError error;
   // Wine, busy with many processes at once, now and then fails a start with
   // ERROR_INTERNAL_ERROR; the same start a moment later succeeds. Any other
   // failure, and a third internal error, is the test's.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    ok = ::CreateProcessW(nullptr, line->data(), nullptr, nullptr, TRUE,
-                          EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
-                          &startup.StartupInfo, &started);
+  for (int attempt = 0; ok && attempt < 3; ++attempt) {
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
+                         nullptr, nullptr, &startup.StartupInfo, &started)) {
+      break;
+    }
     error = io::last_os_error();
-    if (ok || error.os_code != ERROR_INTERNAL_ERROR) break;
-    ::Sleep(50);
+    ok = error.os_code == ERROR_INTERNAL_ERROR && attempt < 2;
+    if (ok) ::Sleep(50);
   }
   ::DeleteProcThreadAttributeList(list);
+  if (!ok) return fail(error);
+  ::CloseHandle(started.hThread);
+  child.process = Handle(started.hProcess);
+  return Done{};
+}
+
+Result<Child, io::IoError> spawn(const std::string& program, const std::vector<std::string>& arguments,
+                                 ChildOutput output) {
+  auto line = command_line(program, arguments);
+  if (!line) return fail(std::move(line).error());
+  Child child;
+  if (auto made = make_pipes(child, output); !made) return fail(std::move(made).error());
+  auto started = start_process(*line, child);
   // The child's ends belong to the child now.
   child.in.read_end.reset();
   child.out.write_end.reset();
   child.err.write_end.reset();
-  if (!ok) return fail(error);
-  ::CloseHandle(started.hThread);
-  child.process = Handle(started.hProcess);
+  if (!started) return fail(std::move(started).error());
   return child;
 }
 
