@@ -65,8 +65,8 @@ std::string not_a_result(std::string_view result) {
   return "`" + std::string(result) + "` is not a key of results";
 }
 
-ConnectorFileError error_at(std::string at, std::string_view message) {
-  return make_file_error(std::move(at), std::string(message));
+ConnectorFileError error_at(std::string_view at, std::string_view message) {
+  return make_file_error(at, std::string(message));
 }
 
 // What the walk over the raw methods notes before their catalog keys move out.
@@ -142,9 +142,9 @@ Status<ConnectorFileError> check_connection(const std::vector<model::ConnectionF
   }
   for (std::size_t i = 0; i < connection.size(); ++i) {
     const model::ConnectionFile& field = connection[i];
-    std::string at = child_pointer("/connection", i);
+    const FilePointer at = child_pointer("/connection", i);
     if (platform::text::is_blank(field.name) || platform::text::is_blank(field.label)) {
-      return fail(error_at(std::move(at), kFieldWithoutNameOrLabel));
+      return fail(error_at(at, kFieldWithoutNameOrLabel));
     }
     for (std::size_t earlier = 0; earlier < i; ++earlier) {
       if (connection[earlier].name == field.name) {
@@ -189,7 +189,7 @@ RateLimit rate_limit_of(const model::RateFile& rate) {
 using Results = std::map<std::string, std::shared_ptr<const IntegrationResult>, std::less<>>;
 
 Result<std::shared_ptr<const IntegrationResult>, ConnectorFileError> check_result(json::Value value,
-                                                                                   const std::string& at) {
+                                                                                   std::string_view at) {
   auto read = model::read_result_file(std::move(value));
   if (!read) return fail(make_file_error(at, std::move(read).error().message));
   model::ResultFile& file = *read;
@@ -212,7 +212,7 @@ Result<std::shared_ptr<const IntegrationResult>, ConnectorFileError> check_resul
   }
   for (std::size_t j = 0; j < file.settled.size(); ++j) {
     model::SettledFile& settled = file.settled[j];
-    std::string settled_at = child_pointer(child_pointer(at, "settled"), j);
+    const FilePointer settled_at = child_pointer(child_pointer(at, "settled"), j);
     if (settled.status < 300 || settled.status > 599) {
       return fail(error_at(child_pointer(settled_at, "status"), kSettledStatus));
     }
@@ -254,7 +254,7 @@ std::vector<std::string> object_names(const std::vector<model::ObjectFile>& obje
 }
 
 Result<std::optional<std::string>, ConnectorFileError> check_result_path(std::optional<std::string> path,
-                                                                          const std::string& method_at) {
+                                                                          std::string_view method_at) {
   if (!path) return std::optional<std::string>();
   auto checked = check_json_pointer(std::move(*path), child_pointer(method_at, "result_path"));
   if (!checked) return fail(std::move(checked).error());
@@ -268,7 +268,7 @@ struct MethodContext {
   const std::vector<std::string>& object_names;
 };
 
-Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw, const std::string& at,
+Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw, std::string_view at,
                                                                    const std::vector<IntegrationMethod>& earlier,
                                                                    const MethodContext& context) {
   if (!raw.id) return fail(error_at(at, kMissingId));
@@ -324,7 +324,7 @@ Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw
 // string: the string must hold the JSON text of that shape, which becomes the
 // example as the string holds it.
 Result<std::string, ConnectorFileError> unwrap_shaped_example(const std::string& written, model::InputType type,
-                                                              const std::string& at) {
+                                                              std::string_view at) {
   bool wants_array = type == model::InputType::array;
   if (written.empty() || written[0] != '"') return written;
   std::string_view message = wants_array ? kNotArrayText : kNotObjectText;
@@ -346,7 +346,7 @@ Result<std::vector<IntegrationInput>, ConnectorFileError> check_example_shape(
   for (std::size_t j = 0; j < inputs.size() && j < written.size(); ++j) {
     IntegrationInput& input = inputs[j];
     const model::WrittenInput& form = written[j];
-    std::string input_at = child_pointer(at, j);
+    const FilePointer input_at = child_pointer(at, j);
     if (form.example) {
       if (input.type == model::InputType::array || input.type == model::InputType::object) {
         auto example = unwrap_shaped_example(form.example->text, input.type, child_pointer(input_at, "example"));
