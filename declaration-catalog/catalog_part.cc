@@ -323,45 +323,54 @@ Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw
 // The example of an array or object input, when the file writes it as a JSON
 // string: the string must hold the JSON text of that shape, which becomes the
 // example as the string holds it.
-Result<std::string, ConnectorFileError> unwrap_shaped_example(const std::string& written, model::InputType type,
-                                                              std::string_view at) {
-  bool wants_array = type == model::InputType::array;
-  if (written.empty() || written[0] != '"') return written;
+Status<ConnectorFileError> unwrap_shaped_example(IntegrationInput& input, std::string_view input_at) {
+  const bool wants_array = input.type == model::InputType::array;
+  if (!input.example || (!wants_array && input.type != model::InputType::object)) return Done{};
+  const std::string& written = *input.example;
+  if (written.empty() || written[0] != '"') return Done{};
   std::string_view message = wants_array ? kNotArrayText : kNotObjectText;
   auto string = json::parse(written);
-  if (!string || !string->is_string()) return fail(error_at(at, message));
+  if (!string || !string->is_string()) return fail(error_at(child_pointer(input_at, "example"), message));
   auto content = json::parse(*string->if_string());
   if (!content || (wants_array ? !content->is_array() : !content->is_object())) {
-    return fail(error_at(at, message));
+    return fail(error_at(child_pointer(input_at, "example"), message));
   }
-  return std::move(*string->if_string());
+  input.example = std::move(*string->if_string());
+  return Done{};
 }
 
 }  // namespace
 
 std::string compact_json_text(const json::Value& value) { return json::write_compact(value); }
 
-Result<std::vector<IntegrationInput>, ConnectorFileError> check_example_shape(
-    std::vector<IntegrationInput> inputs, const std::vector<model::WrittenInput>& written, std::string_view at) {
+Status<ConnectorFileError> check_example_shape(std::vector<IntegrationInput>& inputs,
+                                               const std::vector<model::WrittenInput>& written, std::string_view at) {
   for (std::size_t j = 0; j < inputs.size() && j < written.size(); ++j) {
     IntegrationInput& input = inputs[j];
     const model::WrittenInput& form = written[j];
     const FilePointer input_at = child_pointer(at, j);
     if (form.example) {
-      if (input.type == model::InputType::array || input.type == model::InputType::object) {
-        auto example = unwrap_shaped_example(form.example->text, input.type, child_pointer(input_at, "example"));
-        if (!example) return fail(std::move(example).error());
-        input.example = std::move(*example);
-      } else {
-        input.example = form.example->text;
-      }
+      input.example = form.example->text;
+      if (auto shaped = unwrap_shaped_example(input, input_at); !shaped) return shaped;
     }
     if (form.default_value) input.default_value = form.default_value->text;
-    auto children = check_example_shape(std::move(input.children), form.children, child_pointer(input_at, "children"));
-    if (!children) return fail(std::move(children).error());
-    input.children = std::move(*children);
+    if (auto children = check_example_shape(input.children, form.children, child_pointer(input_at, "children"));
+        !children) {
+      return children;
+    }
   }
-  return inputs;
+  return Done{};
+}
+
+Status<ConnectorFileError> check_example_shape(std::vector<IntegrationInput>& inputs, std::string_view at) {
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    const FilePointer input_at = child_pointer(at, j);
+    if (auto shaped = unwrap_shaped_example(inputs[j], input_at); !shaped) return shaped;
+    if (auto children = check_example_shape(inputs[j].children, child_pointer(input_at, "children")); !children) {
+      return children;
+    }
+  }
+  return Done{};
 }
 
 Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
