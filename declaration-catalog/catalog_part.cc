@@ -102,6 +102,7 @@ RawMethods split_methods(json::Value& file) {
   RawMethods out;
   json::Value* methods = file.get("methods");
   if (methods == nullptr || !methods->is_array()) return out;
+  out.methods.reserve(methods->if_array()->size());
   for (json::Value& method : *methods->if_array()) {
     RawMethod raw;
     const json::Value* id = method.get("id");
@@ -197,6 +198,9 @@ Result<std::shared_ptr<const IntegrationResult>, ConnectorFileError> check_resul
   auto result = std::make_shared<IntegrationResult>();
   result->capability = file.capability;
   result->source = std::move(file.source);
+  result->fields.reserve(file.fields.size());
+  result->rules.reserve(file.rules.size());
+  result->settled.reserve(file.settled.size());
   for (std::size_t j = 0; j < file.fields.size(); ++j) {
     auto from = check_json_pointer(std::move(file.fields[j].from),
                                    child_pointer(child_pointer(child_pointer(at, "fields"), j), "from"));
@@ -406,6 +410,7 @@ Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
   if (!results) return fail(std::move(results).error());
 
   std::vector<model::ObjectFile> objects;
+  objects.reserve(catalog->objects.size());
   for (std::size_t i = 0; i < catalog->objects.size(); ++i) {
     auto object = read_object_file_at(std::move(catalog->objects[i]), child_pointer("/objects", i));
     if (!object) return fail(std::move(object).error());
@@ -414,6 +419,7 @@ Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
   std::vector<std::string> names = object_names(objects);
 
   MethodContext context{*results, entry.rate_limit, *auth, names};
+  entry.methods.reserve(raw.methods.size());
   for (std::size_t i = 0; i < raw.methods.size(); ++i) {
     auto method = check_catalog_method(std::move(raw.methods[i]), child_pointer("/methods", i), entry.methods, context);
     if (!method) return fail(std::move(method).error());
@@ -424,6 +430,7 @@ Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
   }
 
   entry.id = SharedText(top->provider);
+  part.objects.reserve(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     auto object = check_object(std::move(objects[i]), child_pointer("/objects", i), entry.id, entry.methods,
                                raw.query_inputs, raw.numeric_query_inputs);

@@ -150,6 +150,7 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
     declaration.miss = std::move(*miss);
   }
 
+  declaration.errors.reserve(top.errors.size());
   for (std::size_t i = 0; i < top.errors.size(); ++i) {
     auto error = check_error_entry(std::move(top.errors[i]), child_pointer("/errors", i));
     if (!error) return fail(std::move(error).error());
@@ -160,6 +161,7 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
   if (!pages) return fail(std::move(pages).error());
   declaration.pages = std::move(*pages);
 
+  declaration.methods.reserve(top.methods.size());
   for (std::size_t i = 0; i < top.methods.size(); ++i) {
     auto method = check_method_declaration(std::move(top.methods[i]), child_pointer("/methods", i), entry.methods);
     if (!method) return fail(std::move(method).error());
@@ -172,6 +174,7 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
     }
   }
 
+  declaration.tombstones.reserve(top.tombstones.size());
   for (std::size_t i = 0; i < top.tombstones.size(); ++i) {
     auto tombstone = check_tombstone(std::move(top.tombstones[i]), child_pointer("/tombstones", i), entry,
                                      top.version);

@@ -121,6 +121,7 @@ Checked<MethodDeclaration> check_method_declaration(platform::json::Value method
   MethodDeclaration declaration;
   declaration.id = std::move(file->id);
   const FilePointer fields_at = child_pointer(at, "fields");
+  declaration.fields.reserve(file->fields.size());
   for (std::size_t j = 0; j < file->fields.size(); ++j) {
     auto field = check_field(std::move(file->fields[j]), child_pointer(fields_at, j), *catalog);
     if (!field) return platform::fail(std::move(field).error());
