@@ -65,8 +65,8 @@ std::string not_a_result(std::string_view result) {
   return "`" + std::string(result) + "` is not a key of results";
 }
 
-ConnectorFileError error_at(std::string at, std::string_view message) {
-  return make_file_error(std::move(at), std::string(message));
+ConnectorFileError error_at(std::string_view at, std::string_view message) {
+  return make_file_error(at, std::string(message));
 }
 
 // What the walk over the raw methods notes before their catalog keys move out.
@@ -102,6 +102,7 @@ RawMethods split_methods(json::Value& file) {
   RawMethods out;
   json::Value* methods = file.get("methods");
   if (methods == nullptr || !methods->is_array()) return out;
+  out.methods.reserve(methods->if_array()->size());
   for (json::Value& method : *methods->if_array()) {
     RawMethod raw;
     const json::Value* id = method.get("id");
@@ -142,9 +143,9 @@ Status<ConnectorFileError> check_connection(const std::vector<model::ConnectionF
   }
   for (std::size_t i = 0; i < connection.size(); ++i) {
     const model::ConnectionFile& field = connection[i];
-    std::string at = child_pointer("/connection", i);
+    const FilePointer at = child_pointer("/connection", i);
     if (platform::text::is_blank(field.name) || platform::text::is_blank(field.label)) {
-      return fail(error_at(std::move(at), kFieldWithoutNameOrLabel));
+      return fail(error_at(at, kFieldWithoutNameOrLabel));
     }
     for (std::size_t earlier = 0; earlier < i; ++earlier) {
       if (connection[earlier].name == field.name) {
@@ -189,7 +190,7 @@ RateLimit rate_limit_of(const model::RateFile& rate) {
 using Results = std::map<std::string, std::shared_ptr<const IntegrationResult>, std::less<>>;
 
 Result<std::shared_ptr<const IntegrationResult>, ConnectorFileError> check_result(json::Value value,
-                                                                                   const std::string& at) {
+                                                                                   std::string_view at) {
   auto read = model::read_result_file(std::move(value));
   if (!read) return fail(make_file_error(at, std::move(read).error().message));
   model::ResultFile& file = *read;
@@ -197,6 +198,9 @@ Result<std::shared_ptr<const IntegrationResult>, ConnectorFileError> check_resul
   auto result = std::make_shared<IntegrationResult>();
   result->capability = file.capability;
   result->source = std::move(file.source);
+  result->fields.reserve(file.fields.size());
+  result->rules.reserve(file.rules.size());
+  result->settled.reserve(file.settled.size());
   for (std::size_t j = 0; j < file.fields.size(); ++j) {
     auto from = check_json_pointer(std::move(file.fields[j].from),
                                    child_pointer(child_pointer(child_pointer(at, "fields"), j), "from"));
@@ -212,7 +216,7 @@ Result<std::shared_ptr<const IntegrationResult>, ConnectorFileError> check_resul
   }
   for (std::size_t j = 0; j < file.settled.size(); ++j) {
     model::SettledFile& settled = file.settled[j];
-    std::string settled_at = child_pointer(child_pointer(at, "settled"), j);
+    const FilePointer settled_at = child_pointer(child_pointer(at, "settled"), j);
     if (settled.status < 300 || settled.status > 599) {
       return fail(error_at(child_pointer(settled_at, "status"), kSettledStatus));
     }
@@ -254,7 +258,7 @@ std::vector<std::string> object_names(const std::vector<model::ObjectFile>& obje
 }
 
 Result<std::optional<std::string>, ConnectorFileError> check_result_path(std::optional<std::string> path,
-                                                                          const std::string& method_at) {
+                                                                          std::string_view method_at) {
   if (!path) return std::optional<std::string>();
   auto checked = check_json_pointer(std::move(*path), child_pointer(method_at, "result_path"));
   if (!checked) return fail(std::move(checked).error());
@@ -268,7 +272,7 @@ struct MethodContext {
   const std::vector<std::string>& object_names;
 };
 
-Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw, const std::string& at,
+Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw, std::string_view at,
                                                                    const std::vector<IntegrationMethod>& earlier,
                                                                    const MethodContext& context) {
   if (!raw.id) return fail(error_at(at, kMissingId));
@@ -323,45 +327,54 @@ Result<IntegrationMethod, ConnectorFileError> check_catalog_method(RawMethod raw
 // The example of an array or object input, when the file writes it as a JSON
 // string: the string must hold the JSON text of that shape, which becomes the
 // example as the string holds it.
-Result<std::string, ConnectorFileError> unwrap_shaped_example(const std::string& written, model::InputType type,
-                                                              const std::string& at) {
-  bool wants_array = type == model::InputType::array;
-  if (written.empty() || written[0] != '"') return written;
+Status<ConnectorFileError> unwrap_shaped_example(IntegrationInput& input, std::string_view input_at) {
+  const bool wants_array = input.type == model::InputType::array;
+  if (!input.example || (!wants_array && input.type != model::InputType::object)) return Done{};
+  const std::string& written = *input.example;
+  if (written.empty() || written[0] != '"') return Done{};
   std::string_view message = wants_array ? kNotArrayText : kNotObjectText;
   auto string = json::parse(written);
-  if (!string || !string->is_string()) return fail(error_at(at, message));
+  if (!string || !string->is_string()) return fail(error_at(child_pointer(input_at, "example"), message));
   auto content = json::parse(*string->if_string());
   if (!content || (wants_array ? !content->is_array() : !content->is_object())) {
-    return fail(error_at(at, message));
+    return fail(error_at(child_pointer(input_at, "example"), message));
   }
-  return std::move(*string->if_string());
+  input.example = std::move(*string->if_string());
+  return Done{};
 }
 
 }  // namespace
 
 std::string compact_json_text(const json::Value& value) { return json::write_compact(value); }
 
-Result<std::vector<IntegrationInput>, ConnectorFileError> check_example_shape(
-    std::vector<IntegrationInput> inputs, const std::vector<model::WrittenInput>& written, std::string_view at) {
+Status<ConnectorFileError> check_example_shape(std::vector<IntegrationInput>& inputs,
+                                               const std::vector<model::WrittenInput>& written, std::string_view at) {
   for (std::size_t j = 0; j < inputs.size() && j < written.size(); ++j) {
     IntegrationInput& input = inputs[j];
     const model::WrittenInput& form = written[j];
-    std::string input_at = child_pointer(at, j);
+    const FilePointer input_at = child_pointer(at, j);
     if (form.example) {
-      if (input.type == model::InputType::array || input.type == model::InputType::object) {
-        auto example = unwrap_shaped_example(form.example->text, input.type, child_pointer(input_at, "example"));
-        if (!example) return fail(std::move(example).error());
-        input.example = std::move(*example);
-      } else {
-        input.example = form.example->text;
-      }
+      input.example = form.example->text;
+      if (auto shaped = unwrap_shaped_example(input, input_at); !shaped) return shaped;
     }
     if (form.default_value) input.default_value = form.default_value->text;
-    auto children = check_example_shape(std::move(input.children), form.children, child_pointer(input_at, "children"));
-    if (!children) return fail(std::move(children).error());
-    input.children = std::move(*children);
+    if (auto children = check_example_shape(input.children, form.children, child_pointer(input_at, "children"));
+        !children) {
+      return children;
+    }
   }
-  return inputs;
+  return Done{};
+}
+
+Status<ConnectorFileError> check_example_shape(std::vector<IntegrationInput>& inputs, std::string_view at) {
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    const FilePointer input_at = child_pointer(at, j);
+    if (auto shaped = unwrap_shaped_example(inputs[j], input_at); !shaped) return shaped;
+    if (auto children = check_example_shape(inputs[j].children, child_pointer(input_at, "children")); !children) {
+      return children;
+    }
+  }
+  return Done{};
 }
 
 Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
@@ -397,6 +410,7 @@ Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
   if (!results) return fail(std::move(results).error());
 
   std::vector<model::ObjectFile> objects;
+  objects.reserve(catalog->objects.size());
   for (std::size_t i = 0; i < catalog->objects.size(); ++i) {
     auto object = read_object_file_at(std::move(catalog->objects[i]), child_pointer("/objects", i));
     if (!object) return fail(std::move(object).error());
@@ -405,6 +419,7 @@ Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
   std::vector<std::string> names = object_names(objects);
 
   MethodContext context{*results, entry.rate_limit, *auth, names};
+  entry.methods.reserve(raw.methods.size());
   for (std::size_t i = 0; i < raw.methods.size(); ++i) {
     auto method = check_catalog_method(std::move(raw.methods[i]), child_pointer("/methods", i), entry.methods, context);
     if (!method) return fail(std::move(method).error());
@@ -415,6 +430,7 @@ Result<CatalogPart, ConnectorFileError> read_catalog_part(json::Value& file) {
   }
 
   entry.id = SharedText(top->provider);
+  part.objects.reserve(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     auto object = check_object(std::move(objects[i]), child_pointer("/objects", i), entry.id, entry.methods,
                                raw.query_inputs, raw.numeric_query_inputs);

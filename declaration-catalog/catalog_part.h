@@ -32,9 +32,15 @@ platform::Result<CatalogPart, ConnectorFileError> read_catalog_part(platform::js
 // children included, attaching the written example and default texts. An array or
 // object input whose example is written as a JSON string must hold the JSON text
 // of that shape, which then becomes the example.
-platform::Result<std::vector<IntegrationInput>, ConnectorFileError> check_example_shape(
-    std::vector<IntegrationInput> inputs, const std::vector<model::WrittenInput>& written,
-    std::string_view at);
+platform::Status<ConnectorFileError> check_example_shape(std::vector<IntegrationInput>& inputs,
+                                                         const std::vector<model::WrittenInput>& written,
+                                                         std::string_view at);
+
+// The same for a file whose parsed value stands for its written texts
+// (`model::value_stands_for_written_texts`): the inputs already hold those texts,
+// so only the shapes of their examples are checked.
+platform::Status<ConnectorFileError> check_example_shape(std::vector<IntegrationInput>& inputs,
+                                                         std::string_view at);
 
 // A parsed value's compact JSON text, as the project's writer writes it.
 std::string compact_json_text(const platform::json::Value& value);

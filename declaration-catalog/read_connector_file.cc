@@ -77,10 +77,29 @@ Status<ConnectorFileError> pair_written_methods(std::vector<IntegrationMethod>& 
   for (std::size_t i = 0; i < methods.size() && i < written.methods.size(); ++i) {
     model::WrittenMethod& method = written.methods[i];
     if (method.example) methods[i].example = std::move(method.example->text);
-    auto inputs = check_example_shape(std::move(methods[i].inputs), method.inputs,
-                                      child_pointer(child_pointer("/methods", i), "inputs"));
-    if (!inputs) return fail(std::move(inputs).error());
-    methods[i].inputs = std::move(*inputs);
+    if (auto inputs = check_example_shape(methods[i].inputs, method.inputs,
+                                          child_pointer(child_pointer("/methods", i), "inputs"));
+        !inputs) {
+      return inputs;
+    }
+  }
+  return Done{};
+}
+
+// The written texts of the methods and their inputs: the ones the checks made
+// when the parsed value stands for them, else those of a second reading.
+Status<ConnectorFileError> take_written_texts(std::vector<IntegrationMethod>& methods, std::string_view text,
+                                             bool texts_in_value) {
+  if (!texts_in_value) {
+    auto written = model::read_written_file(text);
+    if (!written) return fail(text_error(written.error()));
+    return pair_written_methods(methods, std::move(*written));
+  }
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    if (auto inputs = check_example_shape(methods[i].inputs, child_pointer(child_pointer("/methods", i), "inputs"));
+        !inputs) {
+      return inputs;
+    }
   }
   return Done{};
 }
@@ -96,24 +115,18 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
   if (!file.is_object()) return fail(make_file_error("", std::string(kNotAnObject)));
   if (!is_format_two(*file.if_object())) return fail(make_file_error("/format", std::string(kNotFormatTwo)));
 
-  // The written texts come from the value while it is whole (the catalog part
-  // takes members out of it); only a text that the value could not stand for is
-  // read a second time, after the catalog part as ever.
-  std::optional<model::WrittenFile> written;
-  if (!reader.saw_repeated_key()) written = model::written_file_of_value(file);
+  // Whether the value stands for the written texts is asked while it is whole
+  // (the catalog part takes members out of it); only a text that the value could
+  // not stand for is read a second time, after the catalog part as ever.
+  const bool texts_in_value = !reader.saw_repeated_key() && model::value_stands_for_written_texts(file);
 
   auto part = read_catalog_part(file);
   if (!part) return fail(std::move(part).error());
   ProviderCatalogEntry& entry = part->entry;
   model::Top& top = part->top;
 
-  if (!written) {
-    auto read = model::read_written_file(text);
-    if (!read) return fail(text_error(read.error()));
-    written = std::move(*read);
-  }
-  if (auto paired = pair_written_methods(entry.methods, std::move(*written)); !paired) {
-    return fail(std::move(paired).error());
+  if (auto written = take_written_texts(entry.methods, text, texts_in_value); !written) {
+    return fail(std::move(written).error());
   }
 
   if (top.version == 0) return fail(make_file_error("/version", std::string(file_message::kStartsAtOne)));
@@ -137,6 +150,7 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
     declaration.miss = std::move(*miss);
   }
 
+  declaration.errors.reserve(top.errors.size());
   for (std::size_t i = 0; i < top.errors.size(); ++i) {
     auto error = check_error_entry(std::move(top.errors[i]), child_pointer("/errors", i));
     if (!error) return fail(std::move(error).error());
@@ -147,6 +161,7 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
   if (!pages) return fail(std::move(pages).error());
   declaration.pages = std::move(*pages);
 
+  declaration.methods.reserve(top.methods.size());
   for (std::size_t i = 0; i < top.methods.size(); ++i) {
     auto method = check_method_declaration(std::move(top.methods[i]), child_pointer("/methods", i), entry.methods);
     if (!method) return fail(std::move(method).error());
@@ -159,6 +174,7 @@ Result<ConnectorDeclaration, ConnectorFileError> read_connector_file(std::string
     }
   }
 
+  declaration.tombstones.reserve(top.tombstones.size());
   for (std::size_t i = 0; i < top.tombstones.size(); ++i) {
     auto tombstone = check_tombstone(std::move(top.tombstones[i]), child_pointer("/tombstones", i), entry,
                                      top.version);

@@ -36,16 +36,16 @@ ReadResult<std::uint64_t> read_unsigned(const json::Value& value, std::uint64_t 
   return *held;
 }
 
-ReadResult<json::Array> take_array(json::Value&& value, std::string_view expected_kind) {
+ReadResult<json::Array*> take_array(json::Value& value, std::string_view expected_kind) {
   json::Array* array = value.if_array();
   if (!array) return fail(invalid_type(value, expected_kind));
-  return std::move(*array);
+  return array;
 }
 
-ReadResult<json::Object> take_object(json::Value&& value, std::string_view expected_kind) {
+ReadResult<json::Object*> take_object(json::Value& value, std::string_view expected_kind) {
   json::Object* object = value.if_object();
   if (!object) return fail(invalid_type(value, expected_kind));
-  return std::move(*object);
+  return object;
 }
 
 }  // namespace korvela::model

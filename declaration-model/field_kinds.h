@@ -23,9 +23,10 @@ ReadResult<bool> read_boolean(platform::json::Value&& value);
 // width in the message for a value that is no number.
 ReadResult<std::uint64_t> read_unsigned(const platform::json::Value& value, std::uint64_t max,
                                         std::string_view expected);
-// Checks that a value is an array or an object; the message names `expected`.
-ReadResult<platform::json::Array> take_array(platform::json::Value&& value, std::string_view expected);
-ReadResult<platform::json::Object> take_object(platform::json::Value&& value, std::string_view expected);
+// The array or object that a value holds, for the caller to take apart in place;
+// a value of another type fails with the message naming `expected`.
+ReadResult<platform::json::Array*> take_array(platform::json::Value& value, std::string_view expected);
+ReadResult<platform::json::Object*> take_object(platform::json::Value& value, std::string_view expected);
 
 namespace kind {
 
@@ -64,11 +65,11 @@ template <class K>
 struct List {
   using type = std::vector<typename K::type>;
   static ReadResult<type> read(platform::json::Value&& value) {
-    auto array = take_array(std::move(value), expected::kSequence);
+    auto array = take_array(value, expected::kSequence);
     if (!array) return platform::fail(std::move(array).error());
     type out;
-    out.reserve(array->size());
-    for (platform::json::Value& element : *array) {
+    out.reserve((*array)->size());
+    for (platform::json::Value& element : **array) {
       auto read = K::read(std::move(element));
       if (!read) return platform::fail(std::move(read).error());
       out.push_back(std::move(read).value());
@@ -83,10 +84,10 @@ template <class K>
 struct Map {
   using type = std::map<std::string, typename K::type>;
   static ReadResult<type> read(platform::json::Value&& value) {
-    auto object = take_object(std::move(value), expected::kMap);
+    auto object = take_object(value, expected::kMap);
     if (!object) return platform::fail(std::move(object).error());
     type out;
-    for (platform::json::Member& member : std::move(*object).take_members()) {
+    for (platform::json::Member& member : std::move(**object).take_members()) {
       auto read = K::read(std::move(member.value));
       if (!read) return platform::fail(std::move(read).error());
       out.insert_or_assign(std::move(member.key), std::move(read).value());

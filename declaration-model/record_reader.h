@@ -145,10 +145,10 @@ ReadStatus fill_from_members(const RecordLayout<R>& layout, R& record, std::vect
 
 template <class R>
 ReadResult<R> read_object_form(const RecordLayout<R>& layout, platform::json::Value&& value) {
-  auto object = take_object(std::move(value), layout.name);
+  auto object = take_object(value, layout.name);
   if (!object) return platform::fail(std::move(object).error());
   R record{};
-  if (auto read = fill_from_members(layout, record, std::move(*object).take_members()); !read) {
+  if (auto read = fill_from_members(layout, record, std::move(**object).take_members()); !read) {
     return platform::fail(std::move(read).error());
   }
   return record;
@@ -173,10 +173,10 @@ ReadStatus fill_from_elements(const RecordLayout<R>& layout, R& record, platform
 
 template <class R>
 ReadResult<R> read_array_form(const RecordLayout<R>& layout, platform::json::Value&& value) {
-  auto array = take_array(std::move(value), layout.name);
+  auto array = take_array(value, layout.name);
   if (!array) return platform::fail(std::move(array).error());
   R record{};
-  if (auto read = fill_from_elements(layout, record, std::move(*array)); !read) {
+  if (auto read = fill_from_elements(layout, record, std::move(**array)); !read) {
     return platform::fail(std::move(read).error());
   }
   return record;

@@ -248,63 +248,33 @@ constexpr Shape<WrittenInput, 3> kInputShape{
          [](Reader& r, WrittenInput& i) { return read_list(r, i.children, &read_written_input); }},
     }}};
 
-// The record's `example` or `default` from its parsed value: null leaves it absent.
-std::optional<JsonText> text_of_member(const json::Object& record, std::string_view key) {
+// Whether a list member holds objects only, each passing `test`; a missing
+// member is the empty list.
+template <class Test>
+bool holds_objects_only(const json::Object& record, std::string_view key, Test test) {
   const json::Value* value = record.find(key);
-  if (value == nullptr || value->is_null()) return std::nullopt;
-  return JsonText{json::write_compact(*value)};
-}
-
-// The objects of a list member; absent when the member is no array or holds
-// anything but objects. A missing member is the empty list.
-std::optional<std::vector<const json::Object*>> objects_of_member(const json::Object& record,
-                                                                  std::string_view key) {
-  std::vector<const json::Object*> objects;
-  const json::Value* value = record.find(key);
-  if (value == nullptr) return objects;
+  if (value == nullptr) return true;
   const json::Array* list = value->if_array();
-  if (list == nullptr) return std::nullopt;
+  if (list == nullptr) return false;
   for (const json::Value& element : *list) {
     const json::Object* object = element.if_object();
-    if (object == nullptr) return std::nullopt;
-    objects.push_back(object);
+    if (object == nullptr || !test(*object)) return false;
   }
-  return objects;
+  return true;
 }
 
-std::optional<std::vector<WrittenInput>> inputs_of_value(const json::Object& record, std::string_view key) {
-  auto objects = objects_of_member(record, key);
-  if (!objects) return std::nullopt;
-  std::vector<WrittenInput> inputs;
-  inputs.reserve(objects->size());
-  for (const json::Object* object : *objects) {
-    WrittenInput& input = inputs.emplace_back();
-    input.example = text_of_member(*object, kExampleKey);
-    input.default_value = text_of_member(*object, kDefaultKey);
-    auto children = inputs_of_value(*object, kChildrenKey);
-    if (!children) return std::nullopt;
-    input.children = std::move(*children);
-  }
-  return inputs;
+bool inputs_are_objects(const json::Object& record, std::string_view key) {
+  return holds_objects_only(record, key,
+                            [](const json::Object& input) { return inputs_are_objects(input, kChildrenKey); });
 }
 
 }  // namespace
 
-std::optional<WrittenFile> written_file_of_value(const json::Value& file) {
+bool value_stands_for_written_texts(const json::Value& file) {
   const json::Object* top = file.if_object();
-  if (top == nullptr) return std::nullopt;
-  auto methods = objects_of_member(*top, kMethodsKey);
-  if (!methods) return std::nullopt;
-  WrittenFile written;
-  written.methods.reserve(methods->size());
-  for (const json::Object* object : *methods) {
-    WrittenMethod& method = written.methods.emplace_back();
-    method.example = text_of_member(*object, kExampleKey);
-    auto inputs = inputs_of_value(*object, kInputsKey);
-    if (!inputs) return std::nullopt;
-    method.inputs = std::move(*inputs);
-  }
-  return written;
+  return top != nullptr && holds_objects_only(*top, kMethodsKey, [](const json::Object& method) {
+           return inputs_are_objects(method, kInputsKey);
+         });
 }
 
 Result<WrittenFile, json::ReadError> read_written_file(std::string_view text) {

@@ -53,12 +53,13 @@ struct WrittenFile {
 // Reads the whole text of a connector file; only white space may follow.
 platform::Result<WrittenFile, platform::json::ReadError> read_written_file(std::string_view text);
 
-// The same reading taken from the parsed value of the file, for a file whose
-// text gave no key twice (`Reader::saw_repeated_key`) and whose methods, inputs
-// and children are all written as objects: such a text holds nothing that the
-// value forgot, so each text is the compact JSON of its value and the reading
-// cannot fail. Absent for any other file, which is read from its text.
-std::optional<WrittenFile> written_file_of_value(const platform::json::Value& file);
+// Whether the parsed value of a file stands for its written texts: true for a
+// file whose text gave no key twice (`Reader::saw_repeated_key`, the caller's to
+// test) and whose methods, inputs and children are all written as objects. Such
+// a text holds nothing that the value forgot, so the reading above would give
+// the compact JSON of each parsed example and default, and could not fail; any
+// other file must be read from its text.
+bool value_stands_for_written_texts(const platform::json::Value& file);
 
 // Read one record, or one value's text, at the reader's position.
 platform::Result<WrittenMethod, platform::json::ReadError> read_written_method(

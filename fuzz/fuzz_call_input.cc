@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "declaration-catalog/read_connector_file.h"
 #include "fuzz/fuzz_check.h"
 #include "korvela-connector-kit/src/integration/call_walk.h"
 #include "korvela-connector-kit/src/integration/provider_instance.h"
+#include "korvela-connector-kit/src/integration/request_fields.h"
 #include "korvela-connector-kit/tests/call_fixture.h"
 #include "platform/json/reader.h"
 
@@ -41,6 +43,14 @@ kit::ProviderHooks fixture_hooks() {
     if (mode->is_null()) return Value();
     if (mode->is_number()) return IntegrationError::bad_value("hook body");
     return *mode;
+  };
+  hooks.query_text = [](std::string_view, const kit::RequestField& field,
+                        const Value& input) -> HookOutcome<std::string> {
+    const Value* texts = input.get("query_text");
+    const Value* text = texts != nullptr ? texts->get(field.input) : nullptr;
+    if (text == nullptr || text->is_bool()) return kit::kNotHandled;
+    if (const std::string* given = text->if_string()) return *given;
+    return IntegrationError::bad_value("hook query");
   };
   return hooks;
 }

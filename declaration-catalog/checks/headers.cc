@@ -77,7 +77,7 @@ Checked<std::vector<DeclaredHeader>> check_declared_headers(const std::map<std::
   std::vector<std::string> sent = headers_sent(auth);
   std::vector<DeclaredHeader> declared;
   for (const auto& [name, value] : headers) {
-    const std::string at = child_pointer(kHeaders, name);
+    const FilePointer at = child_pointer(kHeaders, name);
     const std::string lower = ascii_lower(name);
     if (name.empty() || !is_header_token(name) || std::find(sent.begin(), sent.end(), lower) != sent.end() ||
         is_reserved_header(name)) {

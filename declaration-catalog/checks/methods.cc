@@ -45,7 +45,7 @@ Checked<RequestField> check_field(platform::json::Value&& value, std::string_vie
   if (field->in == model::PlaceFile::body && !has_body(method.verb)) {
     return fail_at(at, "a " + std::string(model::name_of(method.verb)) + " request has no body");
   }
-  const std::string kind_at = child_pointer(at, "kind");
+  const FilePointer kind_at = child_pointer(at, "kind");
   auto kind = read_at(model::read_input_kind_file(std::move(field->kind)), kind_at);
   if (!kind) return platform::fail(std::move(kind).error());
   if (kind->variant == model::InputKindFile::Variant::choice && kind->choices.empty()) {
@@ -74,7 +74,7 @@ bool fills_placeholder(std::string_view name, const std::vector<RequestField>& f
 // Every path field names a placeholder of the path, and every placeholder is
 // filled, by a path field or by a connection field placed in the path.
 Check check_placeholders(const std::vector<RequestField>& fields, const IntegrationMethod& method, std::string_view at) {
-  const std::string fields_at = child_pointer(at, "fields");
+  const FilePointer fields_at = child_pointer(at, "fields");
   for (const RequestField& field : fields) {
     if (field.place == model::PlaceFile::path && !path_names(method.path, field.wire)) {
       return fail_at(fields_at, "the path names no " + braced(field.wire));
@@ -120,7 +120,8 @@ Checked<MethodDeclaration> check_method_declaration(platform::json::Value method
   if (catalog == nullptr) return fail_at(child_pointer(at, "id"), quoted(file->id, " is not a method of this catalog"));
   MethodDeclaration declaration;
   declaration.id = std::move(file->id);
-  const std::string fields_at = child_pointer(at, "fields");
+  const FilePointer fields_at = child_pointer(at, "fields");
+  declaration.fields.reserve(file->fields.size());
   for (std::size_t j = 0; j < file->fields.size(); ++j) {
     auto field = check_field(std::move(file->fields[j]), child_pointer(fields_at, j), *catalog);
     if (!field) return platform::fail(std::move(field).error());

@@ -36,10 +36,10 @@ std::vector<NamedInput> named_inputs(const model::ObjectFile& object) {
   if (object.cursor) named.push_back({"cursor/input", object.cursor->input});
   if (object.page) named.push_back({"page/input", object.page->input});
   for (std::size_t i = 0; i < object.params.size(); ++i) {
-    named.push_back({child_pointer(child_pointer("params", i), "input"), object.params[i].input});
+    named.push_back({std::string(child_pointer(child_pointer("params", i), "input").view()), object.params[i].input});
   }
   for (std::size_t i = 0; i < object.fixed.size(); ++i) {
-    named.push_back({child_pointer(child_pointer("fixed", i), "input"), object.fixed[i].input});
+    named.push_back({std::string(child_pointer(child_pointer("fixed", i), "input").view()), object.fixed[i].input});
   }
   return named;
 }

@@ -20,14 +20,14 @@ Check check_pointer_or_empty(const std::string& text, std::string_view at) {
 Checked<DeclaredOutput> check_output(platform::json::Value&& value, std::string_view at) {
   auto output = read_at(model::read_output_file(std::move(value)), at);
   if (!output) return platform::fail(std::move(output).error());
-  const std::string from_at = child_pointer(at, "from");
+  const FilePointer from_at = child_pointer(at, "from");
   if (output->from.empty()) return fail_at(from_at, message::kAtLeastOnePointer);
   for (std::size_t m = 0; m < output->from.size(); ++m) {
     if (auto checked = check_pointer_or_empty(output->from[m], child_pointer(from_at, m)); !checked) {
       return platform::fail(std::move(checked).error());
     }
   }
-  const std::string kind_at = child_pointer(at, "kind");
+  const FilePointer kind_at = child_pointer(at, "kind");
   auto kind = read_at(model::read_output_kind_file(std::move(output->kind)), kind_at);
   if (!kind) return platform::fail(std::move(kind).error());
   if (kind->variant == model::OutputKindFile::Variant::join) {

@@ -126,7 +126,7 @@ bool same_place(AuthPlacement::Kind kind, model::PlaceFile place) {
 Check check_fields_credential(const std::vector<model::ConnectionFile>& connection) {
   if (connection.size() > kMostFields) return fail_at(kConnection, message::kAtMostFourFields);
   for (std::size_t k = 0; k < connection.size(); ++k) {
-    const std::string at = child_pointer(kConnection, k);
+    const FilePointer at = child_pointer(kConnection, k);
     if (!is_identifier(connection[k].name)) return fail_at(child_pointer(at, "name"), message::kFieldName);
     if (connection[k].kind.variant == ConnectionKind::url) return fail_at(child_pointer(at, "kind"), message::kFieldKind);
   }
@@ -144,7 +144,7 @@ Checked<ProviderAuth> check_auth_placements(std::string_view provider, std::vect
   std::vector<std::string> placed;
   for (std::size_t i = 0; i < placements.size(); ++i) {
     const model::PlacementFile& placement = placements[i];
-    const std::string at = child_pointer(kAuthFields, i);
+    const FilePointer at = child_pointer(kAuthFields, i);
     if (!accepts_name(placement)) return fail_at(child_pointer(at, "name"), message::kPlaceName);
     Spot spot = spot_of(placement);
     if (contains(written, spot)) {

@@ -14,6 +14,11 @@ namespace {
 constexpr const char* kPointer = "a JSON pointer starts with `/`";
 constexpr const char* kOneSource = "an input is a value, a row_value, or an object with its depends_on";
 constexpr const char* kPageRule = "a page of at least one item, and no cursor beside it";
+// Four levels of children below an input's child.
+constexpr const char* kNestedChildren = R"([{"key": "a", "type": "object", "description": "A", "children": [
+    {"key": "b", "type": "object", "description": "B", "children": [
+    {"key": "c", "type": "object", "description": "C", "children": [
+    {"key": "d", "type": "string", "description": "D"}]}]}]}])";
 
 // The sample with every section that the checks turn into records: a miss match,
 // error entries, pages, tombstones, headers, file-level outputs, object inputs
@@ -209,6 +214,13 @@ TEST(DeclarationChecks, ChecksDeclaredInputs) {
       {"properties from before source",
        edited({{"/methods/1/inputs/0/properties_from", R"("people")"}, {"/methods/1/inputs/0/depends_on", R"(["a"])"}}),
        "/methods/1/inputs/0/properties_from", "`people` is not an object of this file"},
+      // A pointer longer than most, past the length a pointer holds without the heap.
+      {"deep child",
+       edited({{"/methods/0/inputs/1/children/0/children", kNestedChildren},
+               {"/methods/0/inputs/1/children/0/children/0/children/0/children/0/children/0/properties_from",
+                R"("people")"}}),
+       "/methods/0/inputs/1/children/0/children/0/children/0/children/0/children/0/properties_from",
+       "`people` is not an object of this file"},
   };
   expect_faults(cases);
 }

@@ -254,12 +254,25 @@ TEST(ReadCatalogPart, ChecksEachMethodInOrder) {
   expect_faults(cases);
 }
 
+// The sample's text with a key of the first method's example written twice, so
+// that its examples are taken from a second reading of the text.
+std::string with_repeated_key(std::string text) {
+  const std::string once = R"("n":2)";
+  text.replace(text.find(once), once.size(), R"("n":1,"n":2)");
+  return text;
+}
+
 TEST(ReadCatalogPart, TakesShapedExamplesOutOfTheirStrings) {
   const char* array = "the exact JSON text of an array";
   const char* object = "the exact JSON text of an object";
   const FaultCase cases[] = {
       {"object in array input", edited({{"/methods/0/inputs/1/example", R"("{}")"}}),
        "/methods/0/inputs/1/example", array},
+      {"object in array input, read twice", with_repeated_key(edited({{"/methods/0/inputs/1/example", R"("{}")"}})),
+       "/methods/0/inputs/1/example", array},
+      {"array in object child, read twice",
+       with_repeated_key(edited({{"/methods/0/inputs/1/children/0/example", R"("[]")"}})),
+       "/methods/0/inputs/1/children/0/example", object},
       {"not json", edited({{"/methods/0/inputs/1/example", R"("[1,")"}}), "/methods/0/inputs/1/example", array},
       {"two values", edited({{"/methods/0/inputs/1/example", R"("[1] [2]")"}}), "/methods/0/inputs/1/example",
        array},

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/json/writer.h"
 
 namespace korvela::model {
 namespace {
@@ -84,9 +88,38 @@ TEST(WrittenText, ReadsRecordsWrittenAsArraysByPosition) {
   }
 }
 
-// Where the parsed value can stand for the text, it gives the very texts of the
-// second reading; a repeated key, an array form or a list of another shape
-// leaves the reading to the text.
+// The texts that the checks make from a parsed file whose methods, inputs and
+// children are objects: the compact JSON of each example and default.
+std::optional<JsonText> compact_member(const platform::json::Value& record, std::string_view key) {
+  const platform::json::Value* value = record.get(key);
+  if (value == nullptr || value->is_null()) return std::nullopt;
+  return JsonText{platform::json::write_compact(*value)};
+}
+
+std::vector<WrittenInput> compact_inputs(const platform::json::Value& record, std::string_view key) {
+  std::vector<WrittenInput> inputs;
+  const platform::json::Value* list = record.get(key);
+  if (list == nullptr) return inputs;
+  for (const platform::json::Value& input : *list->if_array()) {
+    inputs.push_back({compact_member(input, "example"), compact_member(input, "default"),
+                      compact_inputs(input, "children")});
+  }
+  return inputs;
+}
+
+WrittenFile compact_texts_of(const platform::json::Value& file) {
+  WrittenFile written;
+  const platform::json::Value* methods = file.get("methods");
+  if (methods == nullptr) return written;
+  for (const platform::json::Value& method : *methods->if_array()) {
+    written.methods.push_back({compact_member(method, "example"), compact_inputs(method, "inputs")});
+  }
+  return written;
+}
+
+// Where the parsed value can stand for the text, the second reading gives the
+// very texts that the value's compact JSON gives; a repeated key, an array form
+// or a list of another shape leaves the reading to the text.
 TEST(WrittenText, TheParsedValueGivesTheSameTextsWhereItCan) {
   std::string without_repeats(kFixture);
   const std::string_view repeat = R"("k" : 1 , )";
@@ -110,13 +143,12 @@ TEST(WrittenText, TheParsedValueGivesTheSameTextsWhereItCan) {
     Reader reader(c.text);
     auto value = reader.read_value();
     ASSERT_TRUE(value.ok());
-    std::optional<WrittenFile> from_value;
-    if (!reader.saw_repeated_key()) from_value = written_file_of_value(*value);
-    EXPECT_EQ(from_value.has_value(), c.from_value);
+    const bool from_value = !reader.saw_repeated_key() && value_stands_for_written_texts(*value);
+    EXPECT_EQ(from_value, c.from_value);
     if (!from_value) continue;
     auto read = read_written_file(c.text);
     ASSERT_TRUE(read.ok()) << read.error().message;
-    EXPECT_EQ(*from_value, *read);
+    EXPECT_EQ(compact_texts_of(*value), *read);
   }
 }
 

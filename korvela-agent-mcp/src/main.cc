@@ -7,6 +7,7 @@
 #include "korvela-agent-mcp/src/lib/serve.h"
 #include "korvela-connector-kit/src/integration/load_connector_catalog.h"
 #include "platform/console/console.h"
+#include "platform/process/arguments.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   });
   // The built-in catalog must read and check cleanly before anything else is done.
   if (!korvela::kit::load_connector_catalog()) return fail_start();
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> arguments = korvela::platform::process::program_arguments(argc, argv);
   korvela::platform::console::StandardStreams streams;
   if (auto served = korvela::agent::serve(arguments, streams.input(), streams.output()); !served) {
     return fail_start();

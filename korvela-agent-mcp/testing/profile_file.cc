@@ -1,5 +1,6 @@
 #include "korvela-agent-mcp/testing/profile_file.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/json/writer.h"
@@ -25,12 +26,16 @@ std::string ProfileFields::to_json() const {
   return out;
 }
 
-ProfileFile::ProfileFile(std::string_view contents) : path_(folder_.path() + "/profile.json") {
+ProfileFile::ProfileFile(std::string_view contents, std::string_view file_name)
+    : path_(folder_.path() + "/" + std::string(file_name)) {
   rewrite(contents);
 }
 
 void ProfileFile::rewrite(std::string_view contents) const {
-  std::ofstream file(path_, std::ios::binary | std::ios::trunc);
+  // Named by its UTF-8 text, which the system's narrow file names cannot spell on
+  // Windows.
+  const std::u8string name(reinterpret_cast<const char8_t*>(path_.data()), path_.size());
+  std::ofstream file(std::filesystem::path(name), std::ios::binary | std::ios::trunc);
   file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 

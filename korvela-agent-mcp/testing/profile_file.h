@@ -1,6 +1,7 @@
 #pragma once
 // Profile files for tests: the six fields written as a JSON object into a file of
-// a fresh temporary folder, removed again when the file is released.
+// a fresh temporary folder, removed again when the file is released. Paths are
+// UTF-8, as the server takes them from its command line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ AgentConnectionProfile profile_at(std::string url, std::string token = "token-1"
 
 class ProfileFile {
  public:
-  explicit ProfileFile(std::string_view contents);
+  // The file is "profile.json" unless named (UTF-8, any characters).
+  explicit ProfileFile(std::string_view contents, std::string_view file_name = "profile.json");
   explicit ProfileFile(const ProfileFields& fields) : ProfileFile(fields.to_json()) {}
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;

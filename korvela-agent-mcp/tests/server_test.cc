@@ -115,6 +115,24 @@ TEST_F(ServerTest, AcceptsOnlyTheTwoCommandLines) {
   }
 }
 
+// The profile path reaches the server whole, whatever its characters (on Windows
+// through the UTF-16 command line, in whose code page most of them have no form).
+TEST_F(ServerTest, OpensAProfileWhosePathHasAnyCharacters) {
+  const std::string names[] = {
+      "profil \xce\xa9 caf\xc3\xa9.json",          // Greek, Latin-1, a space
+      "\xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac.json",  // CJK, the euro sign
+      "\xf0\x9d\x84\x9e\xf0\x9f\x98\x80.json",      // beyond the BMP: surrogate pairs
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const ProfileFile file(fields_for(gateway_).to_json(), name);
+    const Outcome outcome = run_server({"--profile", file.path()}, "{\"id\":1,\"method\":\"x\"}\n");
+    EXPECT_EQ(outcome.out, "{\"jsonrpc\":\"2.0\",\"id\":1,\"error\":{\"code\":-32601,\"message\":\"Method not found\"}}\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
 TEST(ServerStartUp, EveryFailureEndsWithTheFailureLineBeforeReading) {
   FakeGateway gateway;
   gateway.set_responder([](const Request&) { return Reply::json(403, R"({"error":"denied"})"); });
@@ -269,6 +287,20 @@ TEST_F(ServerTest, AnswersEachLineAsTheDispatchRulesSay) {
       {"params not an object", "{\"id\":[],\"method\":\"initialize\",\"params\":\"2025-11-25\"}\n",
        initialize_line("[]", "2025-06-18")},
       {"no params", "{\"method\":\"initialize\",\"id\":0}\n", initialize_line("0", "2025-06-18")},
+      // Standard input is binary on Windows too: 0x1A neither ends the input nor
+      // the line, and every reply ends with a line feed alone.
+      {"raw 0x1A in a line", "{\"id\":1,\"method\":\"x\x1a\"}\n\x1a\n{\"id\":2,\"method\":\"x\"}\r\n",
+       parse_error + parse_error + error_line("2", "-32601", "Method not found")},
+      {"ping", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n",
+       "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}\n"},
+      {"ping with params and a string id",
+       "{\"jsonrpc\":\"2.0\",\"id\":\"p-1\",\"method\":\"ping\",\"params\":{\"a\":[1]}}\n",
+       "{\"jsonrpc\":\"2.0\",\"id\":\"p-1\",\"result\":{}}\n"},
+      {"ping with params that are no object", "{\"id\":null,\"method\":\"ping\",\"params\":7}\n",
+       "{\"jsonrpc\":\"2.0\",\"id\":null,\"result\":{}}\n"},
+      {"ping notification", "{\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n", ""},
+      {"ping in another letter case", "{\"id\":1,\"method\":\"PING\"}\n",
+       error_line("1", "-32601", "Method not found")},
       {"several lines in order",
        "{\"id\":1,\"method\":\"x\"}\n\n{\"id\":2}\n{\"method\":\"x\"}\nnope\n{\"id\":3,\"method\":\"initialize\"}\n",
        error_line("1", "-32601", "Method not found") + error_line("2", "-32600", "Invalid Request") +

@@ -171,10 +171,13 @@ void check_replies(const Soak& s) {
 }
 
 TEST(Soak, EveryRequestGetsOneReplyInOrderAndMemoryStaysFlat) {
-  // Freed blocks that a sanitizer holds back would look like growth.
+#ifndef _WIN32
+  // Freed blocks that a sanitizer holds back would look like growth (the sanitizer
+  // builds are Linux builds).
   const char* options = std::getenv("ASAN_OPTIONS");
   const std::string asan_options = std::string(options ? options : "") + ":quarantine_size_mb=0";
   setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
+#endif
 
   const Soak small = soak(800);
   check_replies(small);

@@ -64,6 +64,17 @@ struct Recorder {
       if (*mode == Value("null")) return Value();
       return json(R"({"hooked":true})");
     };
+    // The text of a query field named in the input's "query_text": a string, or
+    // null for an error.
+    hooks.query_text = [this](std::string_view, const RequestField& field,
+                              const Value& input) -> HookOutcome<std::string> {
+      calls.push_back("query_text " + std::string(field.input));
+      const Value* texts = input.get("query_text");
+      const Value* text = texts != nullptr ? texts->get(field.input) : nullptr;
+      if (text == nullptr) return kNotHandled;
+      if (text->is_null()) return IntegrationError::bad_value("hook query");
+      return *text->if_string();
+    };
     return hooks;
   }
 };
@@ -98,6 +109,10 @@ TEST(CallChecks, TheFirstFailingStepWinsInBothOperations) {
       {"post", R"({"item": 12.0, "q": "x", "note": "n"})", "ok", "ok"},
       // Optional values that do not convert are left out.
       {"post", R"({"item": "a1", "q": "x", "note": "n", "n": "abc", "yes": 1, "extra": 5})", "ok", "ok"},
+      // A query field's text from the hook stands for its kind's reading, required or a choice.
+      {"post", R"({"item": "a1", "note": "n", "query_text": {"q": "five"}})", "ok", "ok"},
+      {"post", R"({"item": "a1", "q": "x", "note": "n", "mode": "Deep", "query_text": {"mode": "Deep"}})", "ok", "ok"},
+      {"post", R"({"item": "a1", "q": "x", "note": "n", "query_text": {"n": null}})", "hook query", "hook query"},
       // The one_of groups come before the fields, and build_request has no such step.
       {"search", "{}", "alt", "term"},
       {"search", R"({"alt": "x", "alt2": " "})", "alt", "term"},
@@ -190,10 +205,16 @@ TEST(CallChecks, HooksRunAtTheirStepsOnly) {
       {"old", "{}", {}, {}},
       {"post", R"({"reject": true})", {"input_check post"}, {"input_check post"}},
       {"post", "{}", {"input_check post"}, {"input_check post"}},
-      {"post", R"({"item": "a"})", {"input_check post", "request_body post"},
+      {"post", R"({"item": "a"})", {"input_check post", "request_body post", "query_text q"},
+       {"input_check post", "request_body post", "query_text q"}},
+      // The query text is asked for the query fields only.
+      {"post", R"({"item": "a", "q": "x", "note": "n"})",
+       {"input_check post", "request_body post", "query_text q", "query_text n", "query_text mode", "query_text fast"},
+       {"input_check post", "request_body post", "query_text q", "query_text n", "query_text mode", "query_text fast"}},
+      {"post", R"({"item": "a", "body_mode": "value"})", {"input_check post", "request_body post"},
        {"input_check post", "request_body post"}},
       // build_request has no one_of step.
-      {"search", "{}", {}, {"input_check search", "request_body search"}},
+      {"search", "{}", {}, {"input_check search", "request_body search", "query_text term"}},
       // The declared path is tested before the body hook.
       {"unfilled", R"({"id": "x"})", {"input_check unfilled", "request_body unfilled"}, {"input_check unfilled"}},
   };
@@ -293,6 +314,9 @@ TEST(BuildRequest, BodiesByVerbAndHook) {
        R"({"on":false,"source":"api","note":"n"})"},
       {"post", R"({"item": "a", "body_mode": "null", "q": "x"})", "/items/a/copy/a", "none"},
       {"post", R"({"item": "a", "body_mode": "value"})", "/items/a/copy/a", R"({"hooked":true})"},
+      // The hook's text is encoded like any query value; body fields never ask for one.
+      {"post", R"({"item": "a", "q": "x", "note": "n", "n": " +3 ", "query_text": {"n": "a b&c", "tags": "t"}})",
+       "/items/a/copy/a?q=x&n=a%20b%26c&mode=regular", R"({"on":false,"source":"api","note":"n"})"},
       {"search", R"({"term": "t"})", "/search?term=t", "none"},
       {"search", R"({"term": "t", "body_mode": "value"})", "/search", R"({"hooked":true})"},
       // The authentication's placeholder stays, braces and all.

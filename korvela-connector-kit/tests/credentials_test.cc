@@ -91,6 +91,9 @@ TEST(InstanceUrl, IsHttpsAndItsHostForStoredAndNewRecords) {
       {"http://bison.example.com", std::nullopt, false},
       {"https://user@bison.example.com", std::nullopt, false},
       {"https://:pw@bison.example.com", std::nullopt, false},
+      // Every "@" is refused, also one in the path or before an empty user part.
+      {"https://bison.example.com/a@b", std::nullopt, false},
+      {"https://@bison.example.com", std::nullopt, false},
       {"https://bison.example.com/?q=1", std::nullopt, false},
       {"https://bison.example.com/#top", std::nullopt, false},
       {"https://bison.example.com\\x", std::nullopt, false},

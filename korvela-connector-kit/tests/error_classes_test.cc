@@ -73,6 +73,9 @@ TEST(ErrorClasses, FollowTheBuiltInDeclarations) {
       {"instantly", kNoStatus, "{\"verification_status\":\"\\u00a0pending\\u3000\"}",
        ErrorClass::provider_unavailable},
       {"instantly", 401, R"({"verification_status":"pending"})", ErrorClass::provider_unavailable},
+      // The status alone would say invalid_input: the trimmed text decides.
+      {"instantly", 400, R"({"verification_status":"  pending  "})", ErrorClass::provider_unavailable},
+      {"instantly", 400, "{\"verification_status\":\"\\u00a0pending\\u3000\"}", ErrorClass::provider_unavailable},
       {"instantly", 400, R"({"verification_status":"Pending"})", ErrorClass::invalid_input},
       {"instantly", 400, R"({"verification_status":"pending verification"})", ErrorClass::invalid_input},
       {"instantly", 400, R"({"data":{"verification_status":"pending"}})", ErrorClass::invalid_input},

@@ -114,6 +114,7 @@ std::vector<UrlCase> url_cases() {
       {"https://[::ffff:10.0.0.1]/", kRefused},
       {"https://[::ffff:a00:1]/", kRefused},
       {"https://[2002:a00:1::1]/", kRefused},
+      {"https://[2002:a01:203::]/", kRefused},
       {"https://[fe80::1%25eth0]/", kRefused},
       // The product's own domains and names under them; look-alikes pass.
       {"https://" + own + "/", kRefused},
@@ -222,6 +223,8 @@ TEST(IsNonPublicAddress, KnowsTheIpv6RangesToTheirEdges) {
       {"2002::", true},
       {"2002:a00:1::1", true},
       {"2002:808:808::1", false},
+      {"2002:a01:203::", true},
+      {"2002:808:808:a00:1::", false},
       {"2002:808:808:ffff:ffff:ffff:ffff:ffff", false},
       {"2002:ffff:ffff:ffff:ffff:ffff:ffff:ffff", true},
       {"2003::", false},

@@ -12,6 +12,7 @@
 #include "korvela-connector-kit/src/integration/credentials.h"
 #include "korvela-connector-kit/src/integration/stored_connection.h"
 #include "korvela-connector-kit/src/integration/provider_registry.h"
+#include "korvela-connector-kit/src/integration/provider_request.h"
 #include "korvela-connector-kit/tests/fake_transport.h"
 #include "korvela-connector-kit/tests/instance_fixture.h"
 #include "korvela-connector-kit/tests/test_provider.h"
@@ -199,6 +200,28 @@ TEST(SecretMemory, AuthenticatingARequestLeavesNoCopy) {
               }, kShortMarkerTail),
               0u);
   }
+}
+
+TEST(SecretMemory, ReleasingARequestOrABufferLeavesNoCopy) {
+  const std::string value = marked();
+  ProviderRequest request;
+  request.url = SecretString("https://a.example.com/?key=" + value);
+  for (int i = 0; i < 5; ++i) request.headers.push_back({SecretString("X-" + value), SecretString(value)});
+  request.body = *platform::json::parse(R"({"a":")" + value + R"(","b":[{"c":")" + value + R"("}]})");
+  EXPECT_EQ(marker_blocks_freed_by([&] { release_provider_request(std::move(request)); }), 0u);
+  // The marker also stands wholly beyond the text, in the buffer's spare capacity.
+  const std::string beyond = marked("0123456789");
+  std::string shortened = beyond;
+  shortened.resize(8);
+  std::string whole = value;
+  SecretString secret(value);
+  EXPECT_EQ(marker_blocks_freed_by([&] { release_secret_buffer(std::move(shortened)); }), 0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] { release_secret_buffer(std::move(whole)); }), 0u);
+  EXPECT_EQ(marker_blocks_freed_by([&] { release_secret_buffer(std::move(secret)); }), 0u);
+  // The same buffer freed plainly shows that the watch finds what is left there.
+  std::string dropped = beyond;
+  dropped.resize(8);
+  EXPECT_GT(marker_blocks_freed_by([&] { std::string released = std::move(dropped); }), 0u);
 }
 
 // A body far deeper than any text the reader takes is copied, wiped and dropped

@@ -190,8 +190,15 @@ TEST(AiarkPaging, SearchEndsOnItsLastPageOrAtTheRowCap) {
       {PagingKind::page, R"({"content": [{"id": "p1"}]})", "page 100"},
       {PagingKind::page, R"({"content": [{"id": "p1"}], "number": 9223372036854775807, "size": 1})", "end"},
       {PagingKind::page, R"({"content": [{"id": "p1"}], "number": 4611686018427387904, "size": 4})", "end"},
-      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": 4611686018427387904, "size": -4})", "page 100"},
+      // Any overflow of (number + 2) x size counts as passing the cap, whatever the signs.
+      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": 4611686018427387904, "size": -4})", "end"},
+      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": -4611686018427387904, "size": 4})", "end"},
+      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": -9223372036854775808, "size": 2})", "end"},
+      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": 9223372036854775807, "size": -100})", "end"},
+      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": 9223372036854775807, "size": 0})", "end"},
+      // Without an overflow a negative product stays below the cap.
       {PagingKind::page, R"({"content": [{"id": "p1"}], "number": -3, "size": 100})", "page 100"},
+      {PagingKind::page, R"({"content": [{"id": "p1"}], "number": -4611686018427387904, "size": 1})", "page 100"},
       {PagingKind::page, R"({"content": [], "number": 5, "size": 10})", "end"},
       {PagingKind::page, R"("done")", "declared pagination response"},
       // The hook decides only for the page kind: under the cursor kind the

@@ -13,6 +13,7 @@
 
 #include "declaration-catalog/builtin_declarations.h"
 #include "korvela-connector-kit/src/integration/provider_instance.h"
+#include "korvela-connector-kit/src/integration/request_fields.h"
 #include "korvela-connectors/tests/test_json.h"
 
 namespace korvela::connectors {
@@ -28,6 +29,7 @@ enum SlotIndex : std::size_t {
   kInputSchema,
   kInputCheck,
   kRequestBody,
+  kQueryText,
   kInstanceUrl,
   kReadApiToken,
   kReadConnection,
@@ -57,6 +59,10 @@ ProviderHooks declining_hooks(std::array<int, kSlotCount>& calls) {
   };
   hooks.request_body = [&calls](std::string_view, const Value&) -> HookOutcome<Value> {
     ++calls[kRequestBody];
+    return kNotHandled;
+  };
+  hooks.query_text = [&calls](std::string_view, const kit::RequestField&, const Value&) -> HookOutcome<std::string> {
+    ++calls[kQueryText];
     return kNotHandled;
   };
   hooks.instance_url = [&calls](const Value&) -> HookOutcome<std::string> {
@@ -112,7 +118,9 @@ ProviderHooks declining_hooks(std::array<int, kSlotCount>& calls) {
 
 // aiark over its built-in declaration twice: once with no hooks, once with every
 // slot declining. Its declaration has body fields, a declared error, paging and
-// result rules, so the generic rules have something to decide.
+// result rules, so the generic rules have something to decide. It declares no
+// query field, so the query-text slot is never asked; the kit's call tests show
+// that a declined query text leaves the field's kind in force.
 class DecliningHooks : public ::testing::Test {
  protected:
   DecliningHooks()

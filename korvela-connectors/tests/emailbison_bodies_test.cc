@@ -164,7 +164,8 @@ TEST(EmailbisonBodies, LeadCreateAndUpdate) {
        "custom_variables"},
       {"lead_create", R"({"email": "j@example.com", "first_name": "J", "custom_variables": ["a"]})",
        "custom_variables"},
-      // A bad element is refused even where a later member would replace it.
+      // The list is checked only after the named members are merged in: an element
+      // whose value would be refused passes once a later member replaces it.
       {"lead_create",
        R"({"email": "j@example.com", "first_name": "J", "custom_variables": [{"name": "a", "value": 3}], "custom_variables.a": "1"})",
        R"({"existing_lead_behavior":"patch","first_name":"J","email":"j@example.com","custom_variables":[{"name":"a","value":"1"}]})"},
@@ -300,6 +301,14 @@ std::string step(std::string_view members = "") {
 constexpr std::string_view kStepBody =
     R"("email_subject":"S","email_body":"B","wait_in_days":0,"order":1,"variant":false,"thread_reply":false)";
 
+// The body of one step with the given numbers, a variant when `variant_from` is
+// given (its member, with a leading comma).
+std::string sequence_of_one(std::string_view numbers, std::string_view variant_from = "") {
+  return R"({"title":"T","sequence_steps":[{"email_subject":"S","email_body":"B",)" + std::string(numbers) +
+         R"(,"variant":)" + (variant_from.empty() ? "false" : "true") + R"(,"thread_reply":false)" +
+         std::string(variant_from) + "}]}";
+}
+
 std::string steps_input(std::string_view steps) {
   return R"({"title": "T", "sequence_steps": [)" + std::string(steps) + "]}";
 }
@@ -352,8 +361,27 @@ TEST(EmailbisonBodies, Sequences) {
       {"sequence_create", steps_input(step(R"("wait_in_days": "3")")), "wait_in_days"},
       {"sequence_create", steps_input(step(R"("wait_in_days": 1.5)")), "wait_in_days"},
       {"sequence_create", steps_input(step(R"("wait_in_days": -1)")), "wait_in_days"},
-      {"sequence_create", steps_input(step(R"("wait_in_days": 3.0)")), "wait_in_days"},
+      // Written out, as the step's compact text would write -0 as 0.
+      {"sequence_create", steps_input(R"({"email_subject": "S", "email_body": "B", "wait_in_days": -0, "order": 1})"),
+       "wait_in_days"},
+      {"sequence_create", steps_input(step(R"("wait_in_days": 1e20)")), "wait_in_days"},
+      // A whole number in any written form is read exactly and sent in plain digits.
+      {"sequence_create", steps_input(step(R"("wait_in_days": 3.0, "order": 1e1)")),
+       sequence_of_one(R"("wait_in_days":3,"order":10)")},
+      {"sequence_create", steps_input(step(R"("wait_in_days": 0e5, "order": 1.5e1)")),
+       sequence_of_one(R"("wait_in_days":0,"order":15)")},
+      {"sequence_create", steps_input(step(R"("wait_in_days": 1e19, "order": 18446744073709551615)")),
+       sequence_of_one(R"("wait_in_days":10000000000000000000,"order":18446744073709551615)")},
+      {"sequence_create", steps_input(step(R"("order": 18446744073709551616)")), "order"},
+      {"sequence_create", steps_input(step(R"("order": 10e-1)")), sequence_of_one(R"("wait_in_days":0,"order":1)")},
+      {"sequence_create", steps_input(step(R"("order": 0.0)")), "order"},
       {"sequence_create", steps_input(step(R"("order": 0)")), "order"},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": 2.0)")),
+       sequence_of_one(R"("wait_in_days":0,"order":1)", R"(,"variant_from_step":2)")},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": 1e19)")),
+       sequence_of_one(R"("wait_in_days":0,"order":1)", R"(,"variant_from_step":10000000000000000000)")},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": 2.5)")), "variant"},
+      {"sequence_create", steps_input(step(R"("variant": true, "variant_from_step": 1e20)")), "variant"},
       {"sequence_create", steps_input(R"({"email_subject": "S", "email_body": "B", "wait_in_days": 0})"), "order"},
       // The first failing step decides, whichever member it is.
       {"sequence_create", steps_input(step() + "," + step(R"("email_body": "")") + "," + step(R"("email_subject": "")")),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvela-connector-kit/src/integration/provider_request.h"
 #include "korvela-connector-kit/tests/builtin_provider.h"
 #include "korvela-connector-kit/tests/error_texts.h"
 #include "korvela-connector-kit/tests/fake_transport.h"
@@ -376,15 +378,24 @@ TEST(EmailbisonConnection, NoErrorHoldsAnyPartOfTheToken) {
   expect_clean(prepared.error());
 }
 
-TEST(EmailbisonInputCheck, ListFiltersArePlainScalars) {
+// The query of a built request, everything after its "?"; empty for none.
+std::string query_of(const kit::ProviderRequest& request) {
+  const std::string_view url = request.url.view();
+  const std::size_t mark = url.find('?');
+  return mark == std::string_view::npos ? std::string() : std::string(url.substr(mark + 1));
+}
+
+TEST(EmailbisonInputCheck, ListFiltersArePlainScalarsSentAsJudged) {
   const std::string text_200 = std::string(199, 'a') + "@";
   struct Case {
     std::string_view method;
     std::string input;
-    std::string_view outcome;  // "ok" or the error
+    std::string_view outcome;  // "ok" or the error of both check_input and build_request
+    std::string query = {};    // when ok, the query the request carries
   };
   const Case cases[] = {
-      {"campaign_list", R"({"search": "jane.doe-1_x@example.com", "status": "active"})", "ok"},
+      {"campaign_list", R"({"search": "jane.doe-1_x@example.com", "status": "active"})", "ok",
+       "search=jane.doe-1_x%40example.com&status=active&pagination_type=cursor"},
       {"campaign_list", R"({"search": "a+b"})", "search"},
       {"campaign_list", R"({"search": "a/b"})", "search"},
       {"campaign_list", R"({"search": "a,b"})", "search"},
@@ -393,26 +404,45 @@ TEST(EmailbisonInputCheck, ListFiltersArePlainScalars) {
       {"campaign_list", R"({"search": "a\tb"})", "search"},
       {"campaign_list", R"({"search": "a%20b"})", "search"},
       // The limit counts the trimmed text.
-      {"campaign_list", R"({"search": "  )" + text_200 + R"(  "})", "ok"},
+      {"campaign_list", R"({"search": "  )" + text_200 + R"(  "})", "ok",
+       "search=" + std::string(199, 'a') + "%40&pagination_type=cursor"},
       {"campaign_list", R"({"search": ")" + text_200 + R"(b"})", "search"},
-      // Blank texts and nulls are skipped; booleans pass; whole numbers pass as their text.
-      {"campaign_list", R"({"search": "   ", "status": null})", "ok"},
-      {"campaign_list", R"({"status": true, "search": false})", "ok"},
+      // Blank texts and nulls are skipped; booleans pass as "true" and "false", whole
+      // numbers as their plain digits, where the field's kind would drop them; what
+      // the kind reads is sent as the kind writes it.
+      {"campaign_list", R"({"search": "   ", "status": null})", "ok", "pagination_type=cursor"},
+      {"campaign_list", R"({"status": true, "search": false})", "ok",
+       "search=false&status=true&pagination_type=cursor"},
       {"campaign_list", R"({"status": {"a": 1}})", "status"},
-      {"reply_list", R"({"read": true, "campaign_id": 12, "sender_email_id": "12", "lead_id": 12.0})", "ok"},
-      {"reply_list", R"({"campaign_id": 18446744073709551615, "lead_id": -9223372036854775808})", "ok"},
-      {"reply_list", R"({"lead_id": 1e2, "campaign_id": -4.0E1})", "ok"},
+      {"reply_list", R"({"search": 12, "status": false, "folder": 7})", "ok",
+       "search=12&status=false&folder=7&pagination_type=cursor"},
+      {"reply_list", R"({"search": 4.0, "status": 1e3, "folder": -7})", "ok",
+       "search=4&status=1000&folder=-7&pagination_type=cursor"},
+      {"reply_list", R"({"read": 1})", "ok", "read=1&pagination_type=cursor"},
+      {"reply_list", R"({"read": " TRUE "})", "ok", "read=true&pagination_type=cursor"},
+      {"reply_list", R"({"read": "yes"})", "ok", "read=yes&pagination_type=cursor"},
+      {"reply_list", R"({"read": true, "campaign_id": 12, "sender_email_id": "12", "lead_id": 12.0})", "ok",
+       "read=true&campaign_id=12&sender_email_id=12&lead_id=12&pagination_type=cursor"},
+      {"reply_list", R"({"campaign_id": 18446744073709551615, "lead_id": -9223372036854775808})", "ok",
+       "campaign_id=18446744073709551615&lead_id=-9223372036854775808&pagination_type=cursor"},
+      {"reply_list", R"({"campaign_id": 9223372036854775808, "sender_email_id": false, "lead_id": -0})", "ok",
+       "campaign_id=9223372036854775808&sender_email_id=false&lead_id=0&pagination_type=cursor"},
+      {"reply_list", R"({"lead_id": 1e2, "campaign_id": -4.0E1})", "ok",
+       "campaign_id=-40&lead_id=100&pagination_type=cursor"},
       {"reply_list", R"({"campaign_id": 12.5})", "campaign_id"},
       {"reply_list", R"({"campaign_id": [12]})", "campaign_id"},
       {"reply_list", R"({"lead_id": 1e20})", "lead_id"},
       {"reply_list", R"({"lead_id": 18446744073709551616})", "lead_id"},
-      {"reply_list", R"({"folder": "inbox", "status": "x y"})", "ok"},
+      {"reply_list", R"({"folder": "inbox", "status": "x y"})", "ok",
+       "status=x%20y&folder=inbox&pagination_type=cursor"},
       // The first failing field in declared order names the error, whatever the input's order.
       {"reply_list", R"({"lead_id": 1.5, "folder": "in/box", "search": "a+b"})", "search"},
       {"reply_list", R"({"lead_id": 1.5, "folder": "in/box"})", "folder"},
+      // A choice keeps its declared choices: a scalar passes this check, not the field.
+      {"reply_list", R"({"pagination_type": 7})", "pagination_type"},
       // The paging inputs belong to the import and are not looked at.
-      {"campaign_list", R"({"cursor": "eyJ/+="})", "ok"},
-      {"reply_template_list", R"({"search": "welcome", "page": "2"})", "ok"},
+      {"campaign_list", R"({"cursor": "eyJ/+="})", "ok", "pagination_type=cursor&cursor=eyJ%2F%2B%3D"},
+      {"reply_template_list", R"({"search": "welcome", "page": "2"})", "ok", "search=welcome&page=2"},
       {"reply_template_list", R"({"search": "welcome!"})", "search"},
       // Inputs that are no query fields are not this check's.
       {"campaign_create", R"({"name": "a/b+c", "search": "a/b"})", "ok"},
@@ -420,7 +450,14 @@ TEST(EmailbisonInputCheck, ListFiltersArePlainScalars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.input);
-    EXPECT_EQ(outcome_text(emailbison().check_input(c.method, parse(c.input)), "ok"), c.outcome);
+    Value input = parse(c.input);
+    input.if_object()->append_new("instance_url", Value("https://send.example.com"));
+    EXPECT_EQ(outcome_text(emailbison().check_input(c.method, input), "ok"), c.outcome);
+    auto request = emailbison().build_request(c.method, input);
+    EXPECT_EQ(outcome_text(request, "ok"), c.outcome);
+    if (request) {
+      EXPECT_EQ(query_of(*request), c.query);
+    }
   }
 }
 

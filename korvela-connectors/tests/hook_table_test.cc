@@ -26,12 +26,13 @@ struct Slot {
 };
 
 #define KORVELA_SLOT(member) Slot{#member, [](const ProviderHooks& h) { return static_cast<bool>(h.member); }}
-const std::array<Slot, 15> kSlots = {
-    KORVELA_SLOT(input_schema),   KORVELA_SLOT(input_check),     KORVELA_SLOT(request_body),
-    KORVELA_SLOT(instance_url),   KORVELA_SLOT(read_api_token),  KORVELA_SLOT(read_connection),
-    KORVELA_SLOT(connection_test), KORVELA_SLOT(answer_check),   KORVELA_SLOT(answer),
-    KORVELA_SLOT(extract_answer), KORVELA_SLOT(answer_is_empty), KORVELA_SLOT(pages),
-    KORVELA_SLOT(error_class),    KORVELA_SLOT(error_code),      KORVELA_SLOT(error_message),
+const std::array<Slot, 16> kSlots = {
+    KORVELA_SLOT(input_schema),    KORVELA_SLOT(input_check),     KORVELA_SLOT(request_body),
+    KORVELA_SLOT(query_text),      KORVELA_SLOT(instance_url),    KORVELA_SLOT(read_api_token),
+    KORVELA_SLOT(read_connection), KORVELA_SLOT(connection_test), KORVELA_SLOT(answer_check),
+    KORVELA_SLOT(answer),          KORVELA_SLOT(extract_answer),  KORVELA_SLOT(answer_is_empty),
+    KORVELA_SLOT(pages),           KORVELA_SLOT(error_class),     KORVELA_SLOT(error_code),
+    KORVELA_SLOT(error_message),
 };
 #undef KORVELA_SLOT
 
@@ -50,13 +51,13 @@ const HookKinds kHookKinds[] = {
     {"serper", {"request_body", "answer", "pages"}},
     {"blitz", {"input_schema", "request_body", "answer"}},
     {"emailbison",
-     {"instance_url", "read_api_token", "read_connection", "connection_test", "input_check", "request_body", "answer",
-      "answer_is_empty", "error_code"}},
+     {"instance_url", "read_api_token", "read_connection", "connection_test", "input_check", "request_body",
+      "query_text", "answer", "answer_is_empty", "error_code"}},
     {"anthropic", {"input_check", "request_body", "answer", "extract_answer"}},
     {"openai", {"input_check", "request_body", "answer", "extract_answer"}},
     {"parallel", {"request_body", "answer"}},
     {"spider", {"input_check", "request_body", "answer_check", "answer"}},
-    {"smartlead", {"input_check", "request_body", "answer", "answer_is_empty"}},
+    {"smartlead", {"input_check", "request_body", "query_text", "answer", "answer_is_empty"}},
     {"exa", {"request_body", "answer"}},
     {"apify", {"input_check", "request_body"}},
     {"zenrows", {"input_check", "answer"}},

@@ -126,6 +126,61 @@ TEST(SharedNumbers, ReadSignedText) {
   }
 }
 
+TEST(SharedNumbers, ReadWholeNumbersExactlyFromAnyWrittenForm) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  const std::string zero_fraction = "7." + std::string(400, '0');
+  const std::string tiny_part = "7." + std::string(400, '0') + "1";
+  const std::string leading_zeros = "0." + std::string(30, '0') + "25e32";
+  struct Case {
+    std::string text;
+    std::optional<std::uint64_t> value;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"3", 3},
+      {"3.0", 3},
+      {"1e1", 10},
+      {"1E+1", 10},
+      {"1.5e1", 15},
+      {"10e-1", 1},
+      {"2500e-2", 25},
+      {"0.5e1", 5},
+      {leading_zeros, 25},
+      {"0e5", 0},
+      {"0.000e-99999999999999999999", 0},
+      {"1e19", 10000000000000000000u},
+      {"1.8446744073709551615e19", kMax},
+      {"18446744073709551615", kMax},
+      {"18446744073709551615.000", kMax},
+      {zero_fraction, 7},
+      {"18446744073709551616", std::nullopt},
+      {"1.8446744073709551616e19", std::nullopt},
+      {"1e20", std::nullopt},
+      {"1e99999999999999999999", std::nullopt},
+      {"1.5", std::nullopt},
+      {"15e-1", std::nullopt},
+      {"1e-1", std::nullopt},
+      {tiny_part, std::nullopt},  // a fraction far below what a double tells apart from 7
+      {"-1", std::nullopt},
+      {"-0", std::nullopt},
+      {"-0.0", std::nullopt},
+      {"+1", std::nullopt},
+      // Texts that are no JSON number.
+      {"", std::nullopt},
+      {"01", std::nullopt},
+      {"1.", std::nullopt},
+      {".5", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {" 1", std::nullopt},
+      {"1x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(read_whole_number_text(c.text), c.value);
+  }
+}
+
 TEST(SharedNumbers, ReadNumericInputs) {
   struct Case {
     std::string_view json;

@@ -3,6 +3,7 @@
 // line_reader.h), output written and flushed at once, and the one line a failing
 // process leaves on standard error.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,13 @@ class Output {
 
 // Standard input and output, held by one owner for the whole run. Making it stops
 // a closed output from killing the process with SIGPIPE: writing to it is then a
-// BrokenPipe failure.
+// BrokenPipe failure. On Windows both streams are binary (no line end or 0x1A is
+// changed or ends the input), and a stream that is a console goes through the
+// UTF-16 layer of wide_console.h.
 class StandardStreams {
  public:
   StandardStreams();
+  ~StandardStreams();
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
 
@@ -32,17 +36,9 @@ class StandardStreams {
   Output& output();
 
  private:
-  class StandardInput final : public ByteSource {
-   public:
-    Result<std::size_t, io::IoError> read_more(std::string& bytes) override;
-  };
-  class StandardOutput final : public Output {
-   public:
-    Status<io::IoError> write_and_flush(std::string_view bytes) override;
-  };
-  StandardInput source_;
-  LineReader input_{source_};
-  StandardOutput output_;
+  // The system's streams (console.cc, console_windows.cc).
+  struct Streams;
+  std::unique_ptr<Streams> streams_;
 };
 
 // Writes the text to standard error; a failure is ignored.

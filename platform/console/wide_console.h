@@ -1,8 +1,15 @@
 #pragma once
 // Standard input and output on a console that speaks UTF-16, as the Windows console
 // does: lines are read as UTF-16 and handed on as UTF-8, replies are written as
-// UTF-8 and shown as UTF-16. On a pipe or file the bytes pass unchanged instead
-// (`StandardStreams`); this layer is chosen only when the stream is a console.
+// UTF-8 and shown as UTF-16. A console line ends with "\r\n", and that pair is
+// handed on as the line feed alone that ends a line on a pipe. On a pipe or file
+// the bytes pass unchanged instead (`StandardStreams`); this layer is chosen only
+// when the stream is a console.
+//
+// An unpaired surrogate from the console is handed on in the three-byte form of
+// its code unit, which no strict UTF-8 reader accepts: such a line is refused like
+// any other line of invalid UTF-8. A reply that is not valid UTF-8 is an
+// InvalidData failure, since a console can show only characters.
 
 #include <cstddef>
 #include <span>
@@ -24,17 +31,6 @@ class WideConsole {
   virtual Status<io::IoError> write_units(std::u16string_view units) = 0;
 };
 
-// UTF-8 to UTF-16; text that is not valid UTF-8 is an InvalidData failure, since a
-// console can show only characters.
-Result<std::u16string, io::IoError> utf8_to_utf16(std::string_view utf8);
-
-// UTF-16 to UTF-8, appended to `out`. A high surrogate at the end of `units` is
-// kept in `pending_high` (0 when none) and paired with the next call's first unit.
-// An unpaired surrogate is written in the three-byte form of its code unit, which
-// no strict UTF-8 reader accepts: such a line is refused like any other line of
-// invalid UTF-8, instead of being changed silently.
-void append_utf16_as_utf8(std::u16string_view units, char16_t& pending_high, std::string& out);
-
 class WideConsoleInput final : public LineInput {
  public:
   explicit WideConsoleInput(WideConsole& console) : source_(console), lines_(source_) {}
@@ -48,8 +44,15 @@ class WideConsoleInput final : public LineInput {
     Result<std::size_t, io::IoError> read_more(std::string& bytes) override;
 
    private:
+    // Appends one read's units (at least one) as UTF-8, each "\r\n" as "\n"; a
+    // carriage return at the end is held back.
+    void append_units(std::u16string_view fresh, std::string& bytes);
+
     WideConsole& console_;
     char16_t pending_high_ = 0;
+    // A carriage return that ended the last read, held until the next unit shows
+    // whether it starts a line end.
+    bool pending_return_ = false;
   };
   Utf8Source source_;
   LineReader lines_;

@@ -35,14 +35,19 @@ struct IoError {
   friend bool operator==(const IoError&, const IoError&) = default;
 };
 
-// The kind that a system error code stands for.
+// The kind that a system error code stands for. On Windows the codes are those of
+// Win32 and Winsock, each taking the kind its matching errno has on Linux.
 IoErrorKind kind_of_os_error(int code);
 
 // A failure from a system error code, with its kind.
 IoError os_error(int code);
 
-// The failure of the last system call (errno).
+// The failure of the last system call (errno; GetLastError on Windows).
 IoError last_os_error();
+
+// The system's own description of the code (strerror on Linux, FormatMessageW on
+// Windows), without a line end.
+std::string system_message(int code);
 
 // The display text: the message, or the system's description of the code
 // followed by " (os error N)".

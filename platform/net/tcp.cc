@@ -83,18 +83,6 @@ Result<std::size_t, io::IoError> TcpStream::send(std::string_view bytes) {
   }
 }
 
-Status<io::IoError> TcpStream::send_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    auto sent = send(bytes);
-    if (!sent) return fail(std::move(sent).error());
-    if (*sent == 0) {
-      return fail(io::IoError{io::IoErrorKind::write_zero, 0, "failed to write whole buffer"});
-    }
-    bytes.remove_prefix(*sent);
-  }
-  return Done{};
-}
-
 Result<std::size_t, io::IoError> TcpStream::receive(std::span<char> buffer) {
   for (;;) {
     const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);

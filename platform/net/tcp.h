@@ -1,9 +1,12 @@
 #pragma once
 // Blocking TCP sockets on IPv4. Sending never raises SIGPIPE: writing to a
-// connection the peer has closed is a BrokenPipe failure.
+// connection the peer has closed is a BrokenPipe failure (on Windows the Winsock
+// code of the event, usually ConnectionReset). On Windows, Winsock is started with
+// the first socket, and the send and receive time-outs are honoured as on Linux.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,6 +16,15 @@
 #include "platform/net/socket_address.h"
 
 namespace korvela::platform::net {
+
+// The system's handle of a socket: a descriptor, or a Winsock SOCKET.
+#ifdef _WIN32
+using SocketHandle = std::uintptr_t;
+inline constexpr SocketHandle kNoSocket = ~SocketHandle{0};
+#else
+using SocketHandle = int;
+inline constexpr SocketHandle kNoSocket = -1;
+#endif
 
 // One connected socket; closed when released.
 class TcpStream {
@@ -43,13 +55,13 @@ class TcpStream {
   // Closes so that the peer sees a reset instead of an orderly end.
   void close_with_reset();
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ != kNoSocket; }
 
  private:
-  explicit TcpStream(int fd) : fd_(fd) {}
+  explicit TcpStream(SocketHandle fd) : fd_(fd) {}
   friend class TcpListener;
   void close();
-  int fd_ = -1;
+  SocketHandle fd_ = kNoSocket;
 };
 
 // A listening socket on 127.0.0.1.
@@ -69,9 +81,16 @@ class TcpListener {
   Result<std::optional<TcpStream>, io::IoError> accept(std::chrono::milliseconds timeout);
 
  private:
-  TcpListener(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
-  int fd_ = -1;
+  TcpListener(SocketHandle fd, std::uint16_t port) : fd_(fd), port_(port) {}
+  SocketHandle fd_ = kNoSocket;
   std::uint16_t port_ = 0;
 };
+
+#ifdef _WIN32
+// Test seam: Windows keeps no list of a process's sockets that a test could read,
+// as Linux keeps /proc/self/fd, so the socket layer keeps one of the client
+// sockets it has open. `visit` sees each of them while none can close.
+void visit_client_sockets(const std::function<void(SocketHandle)>& visit);
+#endif
 
 }  // namespace korvela::platform::net

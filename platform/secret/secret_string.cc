@@ -1,12 +1,6 @@
 #include "platform/secret/secret_string.h"
 
-#include <string.h>
-
 namespace korvela::platform::secret {
-
-void wipe(void* data, std::size_t size) {
-  if (data != nullptr && size != 0) explicit_bzero(data, size);
-}
 
 void wipe(std::string& text) {
   // The whole capacity, so that bytes of a longer former content go too.

@@ -1,12 +1,12 @@
 #include "platform/testing/freed_memory_watch.h"
 
 #include <malloc.h>
-#include <string.h>
 
 #include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 namespace korvela::platform::testing {
 
@@ -16,11 +16,22 @@ std::atomic<const char*> watched_marker{nullptr};
 std::atomic<std::size_t> watched_size{0};
 std::atomic<std::size_t> found{0};
 
+// The bytes the C library holds for the block, which may pass what was asked for.
+std::size_t usable_size(void* block) {
+#ifdef _WIN32
+  return _msize(block);
+#else
+  return malloc_usable_size(block);
+#endif
+}
+
 void inspect(void* block) {
   const char* marker = watched_marker.load(std::memory_order_acquire);
   if (block == nullptr || marker == nullptr) return;
-  const std::size_t size = malloc_usable_size(block);
-  if (memmem(block, size, marker, watched_size.load(std::memory_order_relaxed)) != nullptr) ++found;
+  const std::string_view bytes(static_cast<const char*>(block), usable_size(block));
+  if (bytes.find(std::string_view(marker, watched_size.load(std::memory_order_relaxed))) != std::string_view::npos) {
+    ++found;
+  }
 }
 
 void* allocate(std::size_t size) {

@@ -16,7 +16,11 @@ class ReservedPort {
   std::uint16_t port() const { return port_; }
 
  private:
+#ifdef _WIN32
+  std::uintptr_t socket_ = 0;
+#else
   int fd_ = -1;
+#endif
   std::uint16_t port_ = 0;
 };
 

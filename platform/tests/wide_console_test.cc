@@ -70,6 +70,36 @@ TEST(WideConsole, LinesArriveAsUtf8WhateverTheReadsSplit) {
   }
 }
 
+// The console ends a typed line with "\r\n": the server must see the line feed
+// alone, as from a pipe; a carriage return anywhere else is a character of its own.
+TEST(WideConsole, ACarriageReturnAndLineFeedEndALine) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::u16string> pieces;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"typed lines", {u"{\"a\":1}\r\n", u"{\"b\":2}\r\n"}, {"{\"a\":1}\n", "{\"b\":2}\n"}},
+      {"an empty typed line", {u"\r\n"}, {"\n"}},
+      {"two lines in one read", {u"x\r\ny\r\n"}, {"x\n", "y\n"}},
+      {"the pair split between reads", {u"x\r", u"\ny\r", u"\n"}, {"x\n", "y\n"}},
+      {"a return alone stays", {u"a\rb\r", u"c\n"}, {"a\rb\rc\n"}},
+      {"a return at the end of input stays", {u"a\r"}, {"a\r"}},
+      {"two returns before the feed", {u"a\r\r\n"}, {"a\r\n"}},
+      {"a pair around the line end", {u"\U0001F600\r\n"}, {"\xf0\x9f\x98\x80\n"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeConsole console(c.pieces);
+    EXPECT_EQ(read_all_lines(console), c.lines);
+  }
+  // A high half right before the line end stays unpaired, and refusable.
+  FakeConsole console({std::u16string(1, u'\xD83D') + u"\r", u"\n"});
+  const auto lines = read_all_lines(console);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(text::first_invalid_utf8(lines[0]).has_value());
+  EXPECT_EQ(lines[0].back(), '\n');
+}
+
 // A surrogate without its partner has no UTF-8 form: its line must reach the server
 // as invalid UTF-8, so that it is refused, not changed into some other text.
 TEST(WideConsole, UnpairedSurrogatesStayRefusable) {

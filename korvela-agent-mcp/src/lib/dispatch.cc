@@ -56,6 +56,9 @@ JsonRpcReply handle_message(const AgentConnectionProfile& profile, const json::V
     return JsonRpcReply::error(build_error_reply(*id, kInvalidRequest.code, kInvalidRequest.message));
   }
   if (*method == "initialize") return JsonRpcReply::success(*id, build_initialize_result(message));
+  // Hosts send ping to see that the server is alive; MCP asks every receiver to
+  // answer it at once with an empty result, whatever its params.
+  if (*method == "ping") return JsonRpcReply::success(*id, json::Object{});
   if (*method == "tools/list") return list_tools(profile, *id, clock);
   if (*method == "tools/call") {
     auto called = call_tool_with_text(profile, message, clock);

@@ -1,6 +1,6 @@
 #pragma once
 // Handling of one input line: parsing, and dispatch by method to `initialize`,
-// `tools/list` and `tools/call`.
+// `tools/list` and `tools/call`; `ping` is answered with an empty result.
 #include <string_view>
 
 #include "korvela-agent-mcp/src/lib/jsonrpc.h"

@@ -97,20 +97,40 @@ Status walk_path_fields(const std::vector<RequestField>& fields, const Value& in
   return Done{};
 }
 
+void append_query_pair(RequestParts& parts, std::string_view wire, std::string_view text) {
+  std::string pair(wire);
+  pair += '=';
+  pair += percent_encode_segment(text);
+  parts.query.push_back(std::move(pair));
+}
+
+// A query field whose text the provider's query_text hook gives, placed when
+// building; its kind then never reads the value. False when the hook declines.
+platform::Result<bool, IntegrationError> walk_hooked_query_field(const ProviderHooks& hooks, std::string_view method,
+                                                                 const RequestField& field, const Value& input,
+                                                                 RequestParts* parts) {
+  if (field.place != model::PlaceFile::query) return false;
+  auto text = call_hook(hooks.query_text, method, field, input);
+  if (text.failed()) return fail(std::move(text).error());
+  if (!text.has_value()) return false;
+  if (parts != nullptr) append_query_pair(*parts, field.wire, text.value());
+  return true;
+}
+
 // Reads the query and body fields by their own flags and places them when building.
 // The path fields were read above as required; a second reading could not fail.
-Status walk_other_fields(const std::vector<RequestField>& fields, model::Verb verb, const Value& input,
-                         RequestParts* parts) {
+Status walk_other_fields(const ProviderHooks& hooks, std::string_view method, const std::vector<RequestField>& fields,
+                         model::Verb verb, const Value& input, RequestParts* parts) {
   for (const RequestField& field : fields) {
     if (field.place == model::PlaceFile::path) continue;
+    auto hooked = walk_hooked_query_field(hooks, method, field, input, parts);
+    if (!hooked) return fail(std::move(hooked).error());
+    if (*hooked) continue;
     auto value = read_declared_input(field, field.required, input);
     if (!value) return fail(std::move(value).error());
     if (!value->has_value() || parts == nullptr) continue;
     if (field.place == model::PlaceFile::query) {
-      std::string pair(field.wire);
-      pair += '=';
-      pair += percent_encode_segment(value_to_text(value->value()));
-      parts->query.push_back(std::move(pair));
+      append_query_pair(*parts, field.wire, value_to_text(value->value()));
       continue;
     }
     if (!catalog::checks::has_body(verb)) return fail(IntegrationError::bad_value(kDeclaredRequestField));
@@ -151,7 +171,7 @@ Status walk_call(const ProviderDefinition& provider, std::string_view method, co
     if (parts != nullptr) parts->hook_body = std::move(body).value();
     return Done{};
   }
-  return walk_other_fields(fields, declared_method.verb, input, parts);
+  return walk_other_fields(provider.hooks, method, fields, declared_method.verb, input, parts);
 }
 
 }  // namespace korvela::kit

@@ -4,7 +4,8 @@
 // once so that the two cannot drift: both find the method and test it against the
 // tombstones the same way, then run the provider's input check, read the path
 // fields, ask the body hook and read the other request fields through the same
-// readers in the same order. What build_request adds, and the check therefore
+// readers in the same order (a query field's text from the provider's query_text
+// hook when it gives one, else by the field's kind). What build_request adds, and the check therefore
 // never refuses, is a placeholder that no field fills ("declared path"), a body
 // field with a value under GET or DELETE ("declared request field") and, for the
 // provider that has one, the instance URL hook.

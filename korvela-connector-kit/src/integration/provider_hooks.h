@@ -32,6 +32,7 @@
 namespace korvela::kit {
 
 class HttpTransport;
+struct RequestField;
 
 // An instance URL with the API token read from a stored credential.
 struct InstanceCredential {
@@ -55,6 +56,12 @@ struct ProviderHooks {
   std::function<HookOutcome<Ok>(std::string_view method, const Json& input)> input_check;
   // The request body; JSON null sends no body at all.
   std::function<HookOutcome<Json>(std::string_view method, const Json& input)> request_body;
+  // The text a query field sends, unencoded, asked before the field's kind reads
+  // the value: for a provider whose input check accepts values that the kind would
+  // drop (a number in a text field), so that the text the check judged is sent.
+  // NotHandled leaves the field to its kind.
+  std::function<HookOutcome<std::string>(std::string_view method, const RequestField& field, const Json& input)>
+      query_text;
   // The base URL of a call, made from the call input's "instance_url".
   std::function<HookOutcome<std::string>(const Json& input)> instance_url;
   // The instance URL and API token of a stored credential.

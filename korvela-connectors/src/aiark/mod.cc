@@ -73,12 +73,13 @@ platform::Status<IntegrationError> add_filter(Object& body, std::string_view key
 }
 
 // Whether (number + 2) x size, computed without wrapping, is above the row cap; a
-// product too large for 64 bits counts as above it when it is positive.
+// sum or product too large for 64 bits counts as above it, whatever the signs.
 bool next_page_passes_cap(std::int64_t number, std::int64_t size) {
   std::int64_t next_count = 0;
-  if (__builtin_add_overflow(number, 2, &next_count)) return true;
   std::int64_t rows = 0;
-  if (__builtin_mul_overflow(next_count, size, &rows)) return (next_count > 0) == (size > 0);
+  if (__builtin_add_overflow(number, 2, &next_count) || __builtin_mul_overflow(next_count, size, &rows)) {
+    return true;
+  }
   return rows > kMaxSearchRows;
 }
 

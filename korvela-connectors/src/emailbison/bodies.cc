@@ -81,12 +81,12 @@ bool is_whole_id_number(const Number& number) {
   return read_u64_text(written).has_value() || read_i64_text(written).has_value();
 }
 
-// A whole number from 0 written with digits alone: a JSON number's text has no
-// "+", so the digits are all that reads (no sign, fraction or exponent).
+// A JSON number that is a whole number from 0 to 2^64 - 1, read exactly from its
+// written text in any form (3.0, 1e1); a text, a fraction or a sign does not count.
 std::optional<std::uint64_t> count_number(const Value* value) {
   const Number* number = value != nullptr ? value->if_number() : nullptr;
   if (number == nullptr) return std::nullopt;
-  return read_u64_text(number->written());
+  return read_whole_number_text(number->written());
 }
 
 // A text input that, trimmed, is longer than the limit.
@@ -438,9 +438,9 @@ BodyResult build_sequence_step(const Value& step, bool update) {
   body.append_new(std::string(field::kThreadReply), Value(bool_member_is(step, field::kThreadReply, true)));
   if (variant) {
     const std::string_view base = update ? field::kVariantFromStepId : field::kVariantFromStep;
-    const Value* from = step.get(base);
-    if (!count_number(from)) return fail(refused(field::kVariant));
-    body.append_new(std::string(base), *from);
+    const std::optional<std::uint64_t> from = count_number(step.get(base));
+    if (!from) return fail(refused(field::kVariant));
+    body.append_new(std::string(base), Value(*from));
   }
   return Value(std::move(body));
 }

@@ -75,7 +75,9 @@ BodyResult build_enroll_body(const platform::json::Value& input);
 BodyResult build_reply_body(const platform::json::Value& input, bool compose);
 
 // sequence_create, or sequence_update (`update` true: every step names its "id",
-// and a variant its base step by "variant_from_step_id").
+// and a variant its base step by "variant_from_step_id"). A step's numbers
+// ("wait_in_days", "order", the variant's base) are whole numbers in any written
+// form (3.0, 1e1) and are sent in plain digits.
 BodyResult build_sequence_body(const platform::json::Value& input, bool update);
 BodyResult build_sequence_step(const platform::json::Value& step, bool update);
 

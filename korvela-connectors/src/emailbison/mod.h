@@ -5,10 +5,12 @@
 // Its write methods build their bodies in bodies.h, and the methods without
 // declared outputs shape their answers in answers.h.
 
+#include <string>
 #include <string_view>
 
 #include "declaration-catalog/integration_error.h"
 #include "korvela-connector-kit/src/integration/provider_hooks.h"
+#include "korvela-connector-kit/src/integration/request_fields.h"
 #include "platform/base/result.h"
 #include "platform/json/value.h"
 
@@ -24,6 +26,13 @@ inline constexpr std::size_t kMaxQueryTextBytes = 200;
 // BadValue naming the first input that fails; "integration declaration" without
 // the declaration. A method id the declaration lacks passes.
 platform::Status<catalog::IntegrationError> input_check(std::string_view method, const platform::json::Value& input);
+
+// The text a query field that input_check judges is sent as, in place of its
+// kind's reading: a boolean as "true" or "false", a whole number in plain decimal
+// digits (4.0 gives 4, 1e3 gives 1000), a text trimmed. NotHandled for a choice
+// field, the paging inputs, an absent or null value and a blank text.
+kit::HookOutcome<std::string> query_text(std::string_view method, const kit::RequestField& field,
+                                         const platform::json::Value& input);
 
 // Puts the module's hooks into emailbison's record; the kit's fixed data stays.
 void fill_hooks(kit::ProviderHooks& hooks);

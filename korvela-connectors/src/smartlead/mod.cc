@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "korvela-connector-kit/src/integration/request_fields.h"
 #include "korvela-connectors/src/shared/json_values.h"
 #include "korvela-connectors/src/shared/text.h"
 #include "korvela-connectors/src/smartlead/input.h"
+#include "platform/text/decimal.h"
 
 namespace korvela::connectors::smartlead {
 
@@ -52,15 +55,35 @@ bool is_filter_byte(char c) {
          c == '.' || c == ':' || c == '_';
 }
 
-// Absent, null or blank pass, as do a JSON integer and a short text of date,
-// id or choice characters; choices are the provider's to judge.
-bool filter_passes(const Value* value) {
-  if (value == nullptr || value->is_null()) return true;
-  if (const platform::json::Number* number = value->if_number()) return number->is_integer();
-  const std::string* text = value->if_string();
-  if (text == nullptr) return false;
-  const std::string_view trimmed = trim_white_space(*text);
-  return trimmed.size() <= kMostFilterBytes && std::all_of(trimmed.begin(), trimmed.end(), is_filter_byte);
+// A lead filter's text, judged and sent as it stands: a JSON integer's plain
+// digits, or a trimmed text of at most kMostFilterBytes date, id or choice
+// characters (choices are the provider's to judge); none when absent, null or
+// blank. BadValue naming the filter otherwise.
+input::Read<std::optional<std::string>> read_filter_text(const Value& input, std::string_view filter) {
+  const Value* value = input.get(filter);
+  if (value == nullptr || value->is_null()) return std::optional<std::string>();
+  std::string text;
+  if (const platform::json::Number* number = value->if_number()) {
+    if (!number->is_integer()) return fail(IntegrationError::bad_value(filter));
+    text = number->compact();
+  } else if (const std::string* written = value->if_string()) {
+    text = trim_white_space(*written);
+  } else {
+    return fail(IntegrationError::bad_value(filter));
+  }
+  if (text.size() > kMostFilterBytes || !std::all_of(text.begin(), text.end(), is_filter_byte)) {
+    return fail(IntegrationError::bad_value(filter));
+  }
+  if (text.empty()) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(text));
+}
+
+// A whole number of read_integer in plain digits; none when absent, null or blank.
+input::Read<std::optional<std::string>> read_integer_text(const Value& input, std::string_view key) {
+  auto whole = input::read_integer(input, key);
+  if (!whole) return fail(std::move(whole).error());
+  if (!*whole) return std::optional<std::string>();
+  return std::optional<std::string>(platform::text::decimal(**whole));
 }
 
 Status check_lead_lookup(const Value& input) {
@@ -76,7 +99,7 @@ Status check_lead_list(const Value& input) {
     return fail(IntegrationError::bad_value(kLimit));
   }
   for (std::string_view filter : kLeadFilters) {
-    if (!filter_passes(input.get(filter))) return fail(IntegrationError::bad_value(filter));
+    if (auto text = read_filter_text(input, filter); !text) return fail(std::move(text).error());
   }
   return Done{};
 }
@@ -335,6 +358,33 @@ const MethodRules* find_rules(std::string_view method) {
   return nullptr;
 }
 
+// The query fields whose values the input check reads otherwise than their
+// declared kinds would (a number in a text field, an integer above the signed
+// range), so the text it judged is the one sent.
+struct QueryTextRule {
+  std::string_view method;
+  std::span<const std::string_view> inputs;
+  input::Read<std::optional<std::string>> (*read)(const Value& input, std::string_view key);
+};
+
+constexpr std::string_view kOffsetAndLimit[] = {kOffset, kLimit};
+constexpr std::string_view kClientOnly[] = {input::kClientId};
+
+constexpr QueryTextRule kQueryTexts[] = {
+    {"lead_status_in_campaign", kOffsetAndLimit, &read_integer_text},
+    {"lead_status_in_campaign", kLeadFilters, &read_filter_text},
+    {"campaign_list", kClientOnly, &read_integer_text},
+};
+
+const QueryTextRule* find_query_text_rule(std::string_view method, std::string_view key) {
+  for (const QueryTextRule& rule : kQueryTexts) {
+    if (rule.method == method && std::find(rule.inputs.begin(), rule.inputs.end(), key) != rule.inputs.end()) {
+      return &rule;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HookOutcome<Ok> input_check(std::string_view method, const Value& input) {
@@ -360,6 +410,15 @@ HookOutcome<Value> request_body(std::string_view method, const Value& input) {
   return std::move(body).value();
 }
 
+HookOutcome<std::string> query_text(std::string_view method, const kit::RequestField& field, const Value& input) {
+  const QueryTextRule* rule = find_query_text_rule(method, field.input);
+  if (rule == nullptr) return kNotHandled;
+  auto text = rule->read(input, field.input);
+  if (!text) return std::move(text).error();
+  if (!*text) return kNotHandled;
+  return std::move(**text);
+}
+
 HookOutcome<Value> answer(std::string_view method, const Value& answer) {
   const MethodRules* rules = find_rules(method);
   if (rules == nullptr) return kNotHandled;
@@ -379,6 +438,7 @@ HookOutcome<bool> answer_is_empty(std::string_view method, const Value& result) 
 void fill_hooks(kit::ProviderHooks& hooks) {
   hooks.input_check = &input_check;
   hooks.request_body = &request_body;
+  hooks.query_text = &query_text;
   hooks.answer = &answer;
   hooks.answer_is_empty = &answer_is_empty;
 }

@@ -1,0 +1,9 @@
+#include "platform/process/arguments.h"
+
+namespace korvela::platform::process {
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+}  // namespace korvela::platform::process

@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "platform/secret/secret_string.h"
+
+namespace korvela::platform::secret {
+
+void wipe(void* data, std::size_t size) {
+  if (data != nullptr && size != 0) ::SecureZeroMemory(data, size);
+}
+
+}  // namespace korvela::platform::secret
