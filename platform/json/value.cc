@@ -318,13 +318,22 @@ bool operator==(const Value& a, const Value& b) {
   };
   WalkStack<Pair> pending;
   const auto same_or_pending = [&pending](const Value& x, const Value& y) {
-    const std::size_t type = x.data_.index();
-    if (type != y.data_.index()) return false;
-    if (type >= Value::kFirstContainer) {
-      pending.push({&x, &y});
-      return true;
+    if (x.data_.index() != y.data_.index()) return false;
+    switch (x.type()) {
+      case Type::null:
+        return true;
+      case Type::boolean:
+        return *x.if_bool() == *y.if_bool();
+      case Type::number:
+        return *x.if_number() == *y.if_number();
+      case Type::string:
+        return *x.if_string() == *y.if_string();
+      case Type::array:
+      case Type::object:
+        break;
     }
-    return x.data_ == y.data_;
+    pending.push({&x, &y});
+    return true;
   };
   // The sizes of two containers of one type, their keys in order, and their
   // elements or member values.
