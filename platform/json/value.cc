@@ -79,9 +79,12 @@ struct Object::Index {
 
 Object::Object() = default;
 Object::Object(const Object& other) : members_(other.members_) {}
+// Nothing reads an object while it is moved or destroyed, so these take its table
+// with plain loads and stores: an atomic exchange would lock the bus on every move.
 Object::Object(Object&& other) noexcept
-    : members_(std::move(other.members_)),
-      index_(other.index_.exchange(nullptr, std::memory_order_relaxed)) {}
+    : members_(std::move(other.members_)), index_(other.index_.load(std::memory_order_relaxed)) {
+  other.index_.store(nullptr, std::memory_order_relaxed);
+}
 Object& Object::operator=(const Object& other) {
   if (this != &other) *this = Object(other);
   return *this;
@@ -90,13 +93,19 @@ Object& Object::operator=(Object&& other) noexcept {
   if (this != &other) {
     drop_index();
     members_ = std::move(other.members_);
-    index_.store(other.index_.exchange(nullptr, std::memory_order_relaxed), std::memory_order_relaxed);
+    index_.store(other.index_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.index_.store(nullptr, std::memory_order_relaxed);
   }
   return *this;
 }
 Object::~Object() { drop_index(); }
 
-void Object::drop_index() { std::unique_ptr<Index>(index_.exchange(nullptr, std::memory_order_relaxed)).reset(); }
+void Object::drop_index() {
+  if (Index* table = index_.load(std::memory_order_relaxed)) {
+    index_.store(nullptr, std::memory_order_relaxed);
+    const std::unique_ptr<Index> dropped(table);
+  }
+}
 
 // The table of a large object, made now if it is missing. Two threads that look
 // up at once may both make one; the first to publish wins.
