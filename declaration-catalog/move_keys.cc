@@ -12,8 +12,8 @@ platform::json::Object move_keys(platform::json::Value& value, std::span<const s
   // The removals of Object::remove done on the bare members, so that the lookup
   // table of a large object is built once rather than after every key; the moved
   // members gather in one block of their largest count.
-  std::vector<platform::json::Member> members = std::move(*object).take_members();
-  std::vector<platform::json::Member> moved;
+  platform::json::Members members = std::move(*object).take_members();
+  platform::json::Members moved;
   moved.reserve(std::min(keys.size(), members.size()));
   for (std::string_view key : keys) {
     std::size_t at = 0;

@@ -102,7 +102,7 @@ const RecordLayout<PlacementFile>& content_of(const PlacementFile& placement) {
 }
 
 ReadResult<PlacementFile> read_tagged_object(json::Object&& object) {
-  std::vector<json::Member> members = std::move(object).take_members();
+  json::Members members = std::move(object).take_members();
   auto tag = std::find_if(members.begin(), members.end(), [](const json::Member& m) { return m.key == kTagKey; });
   if (tag == members.end()) return fail(missing_field(kTagKey));
   auto placement = start_placement(std::move(tag->value));

@@ -10,7 +10,7 @@ ReadResult<EnumTag> split_enum(json::Value&& value) {
   json::Object* object = value.if_object();
   if (!object) return fail(invalid_type(value, expected::kStringOrMap));
   if (object->size() != 1) return fail(ReadError{std::string(message::kNotSingleKeyMap)});
-  std::vector<json::Member> members = std::move(*object).take_members();
+  json::Members members = std::move(*object).take_members();
   return EnumTag{std::move(members[0].key), std::move(members[0].value)};
 }
 

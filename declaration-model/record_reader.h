@@ -124,7 +124,7 @@ ReadStatus read_field(const Field<R>& field, R& record, platform::json::Value&& 
 // The object form over members in their order: every key must be a field, none
 // twice; then the first required field not given, in declared order, is named.
 template <class R>
-ReadStatus fill_from_members(const RecordLayout<R>& layout, R& record, std::vector<platform::json::Member>&& members) {
+ReadStatus fill_from_members(const RecordLayout<R>& layout, R& record, platform::json::Members&& members) {
   assert(layout.fields.size() <= 64);
   std::bitset<64> given;
   for (platform::json::Member& member : members) {

@@ -27,7 +27,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Key equality with the cheap tests first: most keys of one object already
 // differ in length or in their first byte.
-bool same_key(const std::string& a, const std::string& b) {
+bool same_key(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
 }
 
@@ -143,12 +143,13 @@ Result<bool, ReadError> Reader::read_bool() {
   return value;
 }
 
-// At the first character of a number, after white space.
-bool Reader::number_into(Number& out) {
+// At the first character of a number, after white space: its text, and whether
+// it is written with digits alone.
+bool Reader::number_span(Span& out, bool& plain) {
   const std::size_t start = pos_;
   const char* data = text_.data();
   const std::size_t size = text_.size();
-  bool plain = true;
+  plain = true;
   auto bad = [&] { return fault(pos_ >= size ? message::kEofValue : message::kInvalidNumber); };
   if (pos_ < size && data[pos_] == '-') ++pos_;
   if (pos_ >= size || !is_digit(data[pos_])) return bad();
@@ -171,7 +172,15 @@ bool Reader::number_into(Number& out) {
     if (pos_ >= size || !is_digit(data[pos_])) return bad();
     while (pos_ < size && is_digit(data[pos_])) ++pos_;
   }
-  out = Number::from_checked_text(text_.substr(start, pos_ - start), plain);
+  out = {start, pos_ - start, false};
+  return true;
+}
+
+bool Reader::number_into(Number& out) {
+  Span span;
+  bool plain = false;
+  if (!number_span(span, plain)) return false;
+  out = Number::from_checked_text(text_of(span), plain);
   return true;
 }
 
@@ -347,9 +356,11 @@ Result<std::optional<std::string>, ReadError> Reader::next_key() {
 
 Result<Value, ReadError> Reader::read_value() {
   Value value;
-  if (!value_into(value)) {
-    element_stack_.clear();
-    member_stack_.clear();
+  const bool read = value_into(value);
+  secret::wipe(decoded_);
+  if (!read) {
+    pending_.clear();
+    built_.clear();
     nested_ = 0;
     return fail(take_fault());
   }
@@ -359,79 +370,134 @@ Result<Value, ReadError> Reader::read_value() {
 // Skips white space, then reads one value into `out`, which is null.
 bool Reader::value_into(Value& out) {
   skip_white_space();
+  if (pos_ < text_.size() && (text_[pos_] == '[' || text_[pos_] == '{')) {
+    const std::size_t slot = built_.size();
+    built_.emplace_back();
+    if (!container_into(slot)) return false;
+    out = std::move(built_[slot]);
+    built_.pop_back();
+    return true;
+  }
+  Pending scalar;
+  if (!scalar_into(scalar)) return false;
+  std::size_t no_containers = 0;
+  fill(out, scalar, no_containers);
+  return true;
+}
+
+// At the first character of a value that is no container, after white space.
+bool Reader::scalar_into(Pending& out) {
   if (pos_ >= text_.size()) return fault(message::kEofValue);
   switch (text_[pos_]) {
     case 'n':
+      out.kind = Pending::Kind::null;
       return literal("null");
     case 't':
-      out.data_.emplace<bool>(true);
+      out.kind = Pending::Kind::true_;
       return literal("true");
     case 'f':
-      out.data_.emplace<bool>(false);
+      out.kind = Pending::Kind::false_;
       return literal("false");
     case '"':
-      return string_into(out.data_.emplace<std::string>());
-    case '[':
-      return array_into(out);
-    case '{':
-      return object_into(out);
+      out.kind = Pending::Kind::string;
+      return string_span(out.text);
     default:
-      if (text_[pos_] == '-' || is_digit(text_[pos_])) return number_into(out.data_.emplace<Number>());
+      if (text_[pos_] == '-' || is_digit(text_[pos_])) {
+        bool plain = false;
+        if (!number_span(out.text, plain)) return false;
+        out.kind = plain ? Pending::Kind::plain_number : Pending::Kind::number;
+        return true;
+      }
       return fault(message::kExpectedValue);
   }
 }
 
-// At the opening bracket.
-bool Reader::array_into(Value& out) {
-  if (depth() >= nesting_limit_) return fault(message::kRecursionLimit);
-  ++pos_;
-  ++nested_;
-  const std::size_t start = element_stack_.size();
-  skip_white_space();
-  if (pos_ >= text_.size()) return fault(message::kEofList);
-  if (text_[pos_] != ']') {
-    while (true) {
-      const std::size_t slot = element_stack_.size();
-      element_stack_.emplace_back();
-      skip_white_space();
-      if (pos_ < text_.size() && (text_[pos_] == '[' || text_[pos_] == '{')) {
-        // Read into a local: the recursion may grow the stack and move its elements.
-        Value element;
-        if (!value_into(element)) return false;
-        element_stack_[slot] = std::move(element);
-      } else if (!value_into(element_stack_[slot])) {
-        return false;
-      }
-      skip_white_space();
-      if (pos_ >= text_.size()) return fault(message::kEofList);
-      if (text_[pos_] == ']') break;
-      if (text_[pos_] != ',') return fault(message::kExpectedListComma);
-      ++pos_;
-      skip_white_space();
-      if (pos_ >= text_.size()) return fault(message::kEofValue);
-      if (text_[pos_] == ']') return fault(message::kTrailingComma);
-    }
+// At the opening quote. A string without escapes is left where it stands in
+// the text; any other is decoded after the strings decoded before it, into room
+// reserved at its written length, so that the buffer never grows while it is
+// written and no copy of it is left behind.
+bool Reader::string_span(Span& out) {
+  const std::size_t run = plain_run_end(text_, pos_ + 1, true);
+  if (run < text_.size() && text_[run] == '"') {
+    out = {pos_ + 1, run - pos_ - 1, false};
+    pos_ = run + 1;
+    return true;
   }
-  ++pos_;
-  --nested_;
-  Array& array = out.data_.emplace<Array>();
-  array.reserve(element_stack_.size() - start);
-  std::move(element_stack_.begin() + static_cast<std::ptrdiff_t>(start), element_stack_.end(),
-            std::back_inserter(array));
-  element_stack_.resize(start);
+  const std::size_t written = written_string_length(text_, pos_);
+  if (decoded_.capacity() - decoded_.size() < written) {
+    std::string larger;
+    larger.reserve(std::max(2 * decoded_.capacity(), decoded_.size() + written));
+    larger.append(decoded_);
+    secret::wipe(decoded_);
+    decoded_.swap(larger);
+  }
+  const std::size_t start = decoded_.size();
+  if (!string_into(decoded_)) return false;
+  out = {start, decoded_.size() - start, true};
   return true;
 }
 
-// At the opening brace.
-bool Reader::object_into(Value& out) {
+std::string_view Reader::text_of(const Span& span) const {
+  return {(span.decoded ? decoded_.data() : text_.data()) + span.at, span.size};
+}
+
+// At the opening bracket or brace: the container, read into built_[slot].
+bool Reader::container_into(std::size_t slot) {
   if (depth() >= nesting_limit_) return fault(message::kRecursionLimit);
+  const bool array = text_[pos_] == '[';
   ++pos_;
   ++nested_;
-  const std::size_t start = member_stack_.size();
+  const std::size_t first = pending_.size();
+  if (!(array ? elements_into() : members_into())) return false;
+  ++pos_;
+  --nested_;
+  if (array) {
+    make_array(slot, first);
+  } else {
+    make_object(slot, first);
+  }
+  return true;
+}
+
+// One element or member value: a container is read into the next place of
+// built_ and stands as such among the pending values.
+bool Reader::pending_value_into(Pending& out) {
+  skip_white_space();
+  if (pos_ < text_.size() && (text_[pos_] == '[' || text_[pos_] == '{')) {
+    out.kind = Pending::Kind::container;
+    const std::size_t slot = built_.size();
+    built_.emplace_back();
+    return container_into(slot);
+  }
+  return scalar_into(out);
+}
+
+// After the opening bracket, up to the closing one.
+bool Reader::elements_into() {
+  skip_white_space();
+  if (pos_ >= text_.size()) return fault(message::kEofList);
+  if (text_[pos_] == ']') return true;
+  while (true) {
+    Pending element;
+    if (!pending_value_into(element)) return false;
+    pending_.push_back(element);
+    skip_white_space();
+    if (pos_ >= text_.size()) return fault(message::kEofList);
+    if (text_[pos_] == ']') return true;
+    if (text_[pos_] != ',') return fault(message::kExpectedListComma);
+    ++pos_;
+    skip_white_space();
+    if (pos_ >= text_.size()) return fault(message::kEofValue);
+    if (text_[pos_] == ']') return fault(message::kTrailingComma);
+  }
+}
+
+// After the opening brace, up to the closing one.
+bool Reader::members_into() {
   for (bool first = true;; first = false) {
     skip_white_space();
     if (pos_ >= text_.size()) return fault(message::kEofObject);
-    if (text_[pos_] == '}') break;
+    if (text_[pos_] == '}') return true;
     if (!first) {
       if (text_[pos_] != ',') return fault(message::kExpectedObjectComma);
       ++pos_;
@@ -440,64 +506,90 @@ bool Reader::object_into(Value& out) {
       if (text_[pos_] == '}') return fault(message::kTrailingComma);
     }
     if (text_[pos_] != '"') return fault(message::kKeyMustBeString);
-    const std::size_t slot = member_stack_.size();
-    if (!string_into(member_stack_.emplace_back().key)) return false;
+    Pending member;
+    if (!string_span(member.key)) return false;
     skip_white_space();
     if (pos_ >= text_.size()) return fault(message::kEofObject);
     if (text_[pos_] != ':') return fault(message::kExpectedColon);
     ++pos_;
-    skip_white_space();
-    if (pos_ < text_.size() && (text_[pos_] == '[' || text_[pos_] == '{')) {
-      // Read into a local: the recursion may grow the stack and move its members.
-      Value value;
-      if (!value_into(value)) return false;
-      member_stack_[slot].value = std::move(value);
-    } else if (!value_into(member_stack_[slot].value)) {
-      return false;
-    }
+    if (!pending_value_into(member)) return false;
+    pending_.push_back(member);
   }
-  ++pos_;
-  --nested_;
-  out.data_.emplace<Object>(take_object(start));
-  return true;
 }
 
-Object Reader::take_object(std::size_t start) {
-  const auto first = member_stack_.begin() + static_cast<std::ptrdiff_t>(start);
-  const std::size_t count = member_stack_.size() - start;
+// Makes a pending value in `out`, which is null; a container is the next of
+// built_ from `container`.
+void Reader::fill(Value& out, const Pending& value, std::size_t& container) {
+  switch (value.kind) {
+    case Pending::Kind::null:
+      return;
+    case Pending::Kind::true_:
+      out.data_.emplace<bool>(true);
+      return;
+    case Pending::Kind::false_:
+      out.data_.emplace<bool>(false);
+      return;
+    case Pending::Kind::plain_number:
+    case Pending::Kind::number:
+      out.data_.emplace<Number>(
+          Number::from_checked_text(text_of(value.text), value.kind == Pending::Kind::plain_number));
+      return;
+    case Pending::Kind::string:
+      out.data_.emplace<std::string>(text_of(value.text));
+      return;
+    case Pending::Kind::container:
+      out = std::move(built_[container++]);
+      return;
+  }
+}
+
+// The elements pending from `first` on become the array in built_[slot], made
+// at its final size in the document's chunks.
+void Reader::make_array(std::size_t slot, std::size_t first) {
+  std::size_t container = slot + 1;
+  Array elements;
+  {
+    const PlacedIn placed(chunks_);
+    elements.reserve(pending_.size() - first);
+  }
+  for (std::size_t i = first; i < pending_.size(); ++i) fill(elements.emplace_back(), pending_[i], container);
+  pending_.resize(first);
+  built_.resize(slot + 1);
+  built_[slot].data_.emplace<Array>(std::move(elements));
+}
+
+// The members pending from `first` on become the object in built_[slot]. A key
+// the text repeats keeps its first place and takes its last value.
+void Reader::make_object(std::size_t slot, std::size_t first) {
+  const std::size_t count = pending_.size() - first;
+  const auto key_of = [this](std::size_t i) { return text_of(pending_[i].key); };
+  bool repeats = count > kSmallObject;
+  for (std::size_t i = first + 1; i < pending_.size() && !repeats; ++i) {
+    for (std::size_t j = first; j < i && !repeats; ++j) repeats = same_key(key_of(j), key_of(i));
+  }
+  std::size_t container = slot + 1;
   Object object;
-  if (count > kSmallObject) {
+  {
+    const PlacedIn placed(chunks_);
     object.reserve(count);
-    for (auto i = first; i != member_stack_.end(); ++i) {
-      const std::size_t before = object.size();
-      object.set(std::move(i->key), std::move(i->value));
-      if (object.size() == before) repeated_key_ = true;
-    }
-    member_stack_.resize(start);
-    return object;
   }
-  // A key the text repeats keeps its first place and takes its last value.
-  // Most objects repeat none, and their members move over in one go.
-  bool repeats = false;
-  for (auto i = first; i != member_stack_.end() && !repeats; ++i)
-    repeats = std::any_of(first, i, [&](const Member& m) { return same_key(m.key, i->key); });
-  std::vector<Member> members;
-  if (!repeats) {
-    members.assign(std::make_move_iterator(first), std::make_move_iterator(member_stack_.end()));
-  } else {
-    repeated_key_ = true;
-    members.reserve(count);
-    for (auto i = first; i != member_stack_.end(); ++i) {
-      auto same = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.key == i->key; });
-      if (same != members.end()) {
-        same->value = std::move(i->value);
-      } else {
-        members.push_back(std::move(*i));
-      }
+  for (std::size_t i = first; i < pending_.size(); ++i) {
+    const std::string_view key = key_of(i);
+    if (!repeats) {
+      Member& member = object.members_.emplace_back();
+      member.key.assign(key);
+      fill(member.value, pending_[i], container);
+    } else if (Value* present = object.find(key)) {
+      repeated_key_ = true;
+      *present = Value();
+      fill(*present, pending_[i], container);
+    } else {
+      fill(object.append_new(std::string(key), Value()), pending_[i], container);
     }
   }
-  member_stack_.resize(start);
-  return Object::from_distinct_members(std::move(members));
+  pending_.resize(first);
+  built_.resize(slot + 1);
+  built_[slot].data_.emplace<Object>(std::move(object));
 }
 
 // Walks a value with the same steps as value_into, so that faults and their

@@ -10,6 +10,7 @@
 // messages and positions.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,7 @@ inline constexpr std::string_view kRecursionLimit = "recursion limit exceeded";
 class Reader {
  public:
   explicit Reader(std::string_view text, std::size_t nesting_limit = kNestingLimit)
-      : text_(text), nesting_limit_(nesting_limit) {}
+      : chunks_(text.size()), text_(text), nesting_limit_(nesting_limit) {}
 
   // Skips white space and tells the type of the value that follows.
   Result<Type, ReadError> peek();
@@ -113,25 +114,51 @@ class Reader {
   }
   ReadError take_fault() const { return error_at(fault_.offset, fault_.message); }
 
+  // A text of the source, or of the strings decoded while a value is read.
+  struct Span {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    bool decoded = false;
+  };
+  // A member or element read but not yet made: its container is made, at its
+  // final size, once it is closed. A container inside waits in built_.
+  struct Pending {
+    enum class Kind : std::uint8_t { null, true_, false_, plain_number, number, string, container };
+    Span key;
+    Span text;
+    Kind kind = Kind::null;
+  };
+
   void skip_white_space();
   bool open(char bracket);
   bool literal(std::string_view word);
   bool string_into(std::string& out);
+  bool string_span(Span& out);
+  std::string_view text_of(const Span& span) const;
   bool hex_escape(std::string& out);
+  bool number_span(Span& out, bool& plain);
   bool number_into(Number& out);
   bool value_into(Value& out);
-  bool array_into(Value& out);
-  bool object_into(Value& out);
+  bool scalar_into(Pending& out);
+  bool pending_value_into(Pending& out);
+  bool container_into(std::size_t slot);
+  bool elements_into();
+  bool members_into();
+  void fill(Value& out, const Pending& value, std::size_t& container);
+  void make_array(std::size_t slot, std::size_t first);
+  void make_object(std::size_t slot, std::size_t first);
   bool skip();
-  Object take_object(std::size_t start);
 
-  // Objects up to this size are gathered and checked for repeated keys in place.
+  // Objects up to this size are checked for repeated keys before they are made.
   static constexpr std::size_t kSmallObject = 16;
 
-  // Elements and members of the containers being built, shared by all depths so
-  // that each container is allocated once, at its final size.
-  std::vector<Value> element_stack_;
-  std::vector<Member> member_stack_;
+  // The values of the containers being read, shared by all depths, and the
+  // containers read inside them; the strings they decoded, wiped after each
+  // value; and the chunks their containers are made in.
+  std::vector<Pending> pending_;
+  std::vector<Value> built_;
+  std::string decoded_;
+  NodeChunks chunks_;
 
   std::string_view text_;
   std::size_t nesting_limit_;

@@ -41,7 +41,7 @@ struct Object::Index {
 
   std::size_t mask() const { return slots.size() - 1; }
 
-  static std::unique_ptr<Index> build(const std::vector<Member>& members) {
+  static std::unique_ptr<Index> build(const Members& members) {
     auto index = std::make_unique<Index>();
     std::size_t capacity = 16;
     while (capacity < members.size() * 2) capacity *= 2;
@@ -50,13 +50,13 @@ struct Object::Index {
     return index;
   }
 
-  void insert(const std::vector<Member>& members, std::uint32_t position) {
+  void insert(const Members& members, std::uint32_t position) {
     std::size_t s = hash_key(members[position].key) & mask();
     while (slots[s] != kEmptySlot) s = (s + 1) & mask();
     slots[s] = position;
   }
 
-  std::size_t slot_of(const std::vector<Member>& members, std::uint32_t position) const {
+  std::size_t slot_of(const Members& members, std::uint32_t position) const {
     std::size_t s = hash_key(members[position].key) & mask();
     while (slots[s] != position) s = (s + 1) & mask();
     return s;
@@ -64,7 +64,7 @@ struct Object::Index {
 
   // Empties a slot and moves later entries of its probe run back, so that every
   // entry stays reachable from its home slot without markers of removal.
-  void erase_slot(const std::vector<Member>& members, std::size_t hole) {
+  void erase_slot(const Members& members, std::size_t hole) {
     for (std::size_t next = (hole + 1) & mask(); slots[next] != kEmptySlot; next = (next + 1) & mask()) {
       const std::size_t home = hash_key(members[slots[next]].key) & mask();
       // The entry may fill the hole unless its home lies cyclically in (hole, next].
@@ -182,17 +182,17 @@ std::optional<Value> Object::remove(std::string_view key) {
 
 const Member& Object::at(std::size_t index) const { return members_.at(index); }
 Member& Object::at(std::size_t index) { return members_.at(index); }
-std::vector<Member>::const_iterator Object::begin() const { return members_.begin(); }
-std::vector<Member>::const_iterator Object::end() const { return members_.end(); }
-std::vector<Member>::iterator Object::begin() { return members_.begin(); }
-std::vector<Member>::iterator Object::end() { return members_.end(); }
+Members::const_iterator Object::begin() const { return members_.begin(); }
+Members::const_iterator Object::end() const { return members_.end(); }
+Members::iterator Object::begin() { return members_.begin(); }
+Members::iterator Object::end() { return members_.end(); }
 
-std::vector<Member> Object::take_members() && {
+Members Object::take_members() && {
   drop_index();
   return std::move(members_);
 }
 
-Object Object::from_distinct_members(std::vector<Member> members) {
+Object Object::from_distinct_members(Members members) {
   Object object;
   object.members_ = std::move(members);
   return object;
@@ -241,8 +241,8 @@ void Value::copy_containers(const Value& other) {
       }
       return;
     }
-    const std::vector<Member>& members = from.if_object()->members_;
-    std::vector<Member>& copy = to.data_.emplace<Object>().members_;
+    const Members& members = from.if_object()->members_;
+    Members& copy = to.data_.emplace<Object>().members_;
     copy.reserve(members.size());
     for (const Member& member : members) {
       if (member.value.data_.index() >= kFirstContainer) {
@@ -273,7 +273,7 @@ void Value::drop_nested() noexcept {
   if (Array* elements = std::get_if<Array>(&data_)) {
     const Array dropped = std::move(*elements);
   } else {
-    const std::vector<Member> dropped = std::move(std::get_if<Object>(&data_)->members_);
+    const Members dropped = std::move(std::get_if<Object>(&data_)->members_);
   }
 }
 
@@ -295,7 +295,7 @@ void Value::drop_nested_in_steps() noexcept {
       }
       return nullptr;
     }
-    std::vector<Member>& members = std::get_if<Object>(&container.data_)->members_;
+    Members& members = std::get_if<Object>(&container.data_)->members_;
     while (next < members.size()) {
       Value& value = members[next++].value;
       if (value.has_children()) return &value;

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/json/node_storage.h"
 #include "platform/json/number.h"
 
 namespace korvela::platform::json {
@@ -26,7 +27,9 @@ enum class Type : std::uint8_t { null, boolean, number, string, array, object };
 
 class Value;
 struct Member;
-using Array = std::vector<Value>;
+using Array = std::vector<Value, NodeAllocator<Value>>;
+// An object's members in order.
+using Members = std::vector<Member, NodeAllocator<Member>>;
 
 // An insertion-ordered object. Setting a key that is present replaces its value in
 // place; removing a member moves the last member into its place. Lookup by key is
@@ -62,25 +65,26 @@ class Object {
   const Member& at(std::size_t index) const;
   Member& at(std::size_t index);
   // Member values may change through these; keys must not.
-  std::vector<Member>::const_iterator begin() const;
-  std::vector<Member>::const_iterator end() const;
-  std::vector<Member>::iterator begin();
-  std::vector<Member>::iterator end();
+  Members::const_iterator begin() const;
+  Members::const_iterator end() const;
+  Members::iterator begin();
+  Members::iterator end();
 
-  std::vector<Member> take_members() &&;
+  Members take_members() &&;
   // An object of these members, which the caller knows to have distinct keys.
-  static Object from_distinct_members(std::vector<Member> members);
+  static Object from_distinct_members(Members members);
 
   friend bool operator==(const Object& a, const Object& b);
 
  private:
-  friend class Value;  // copies and empties members in its walks
+  friend class Value;   // copies and empties members in its walks
+  friend class Reader;  // makes members in place
   struct Index;
   const Index* index() const;
   void drop_index();
   std::optional<std::size_t> lookup(std::string_view key) const;
 
-  std::vector<Member> members_;
+  Members members_;
   // Open-addressed table of member positions of a large object, made on its first
   // lookup and kept up to date by every change after that.
   mutable std::atomic<Index*> index_{nullptr};

@@ -65,7 +65,7 @@ class Writer {
  private:
   struct Open {
     Array::const_iterator element, elements_end;
-    std::vector<Member>::const_iterator member, members_end;
+    Members::const_iterator member, members_end;
     bool is_array;
     bool first;
   };
