@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "platform/text/hex.h"
 #include "platform/text/utf8.h"
@@ -67,6 +68,22 @@ std::size_t plain_run_end(std::string_view text, std::size_t at, bool multibyte)
     if (length == 0) return at;
     at += length;
   }
+}
+
+// The same for the run that begins a string: most strings are short, and when
+// the first eight bytes already hold the end of a plain run it is found here.
+std::size_t string_run_end(std::string_view text, std::size_t at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (at + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      if (const std::uint64_t marks = stop_marks(word)) {
+        const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        if (static_cast<unsigned char>(text[end]) < 0x80) return end;
+      }
+    }
+  }
+  return plain_run_end(text, at, true);
 }
 
 // The bytes from an opening quote at `at` to the closing quote (both included),
@@ -417,7 +434,7 @@ bool Reader::scalar_into(Pending& out) {
 // reserved at its written length, so that the buffer never grows while it is
 // written and no copy of it is left behind.
 bool Reader::string_span(Span& out) {
-  const std::size_t run = plain_run_end(text_, pos_ + 1, true);
+  const std::size_t run = string_run_end(text_, pos_ + 1);
   if (run < text_.size() && text_[run] == '"') {
     out = {pos_ + 1, run - pos_ - 1, false};
     pos_ = run + 1;
@@ -518,27 +535,29 @@ bool Reader::members_into() {
 }
 
 // Makes a pending value in `out`, which is null; a container is the next of
-// built_ from `container`.
+// built_ from `container`. The value is made where the null one stands, whose
+// destruction would do nothing, so that nothing is made twice or moved.
 void Reader::fill(Value& out, const Pending& value, std::size_t& container) {
+  void* const place = &out;
   switch (value.kind) {
     case Pending::Kind::null:
       return;
     case Pending::Kind::true_:
-      out.data_.emplace<bool>(true);
-      return;
     case Pending::Kind::false_:
-      out.data_.emplace<bool>(false);
+      ::new (place) Value(std::in_place_type<bool>, value.kind == Pending::Kind::true_);
       return;
     case Pending::Kind::plain_number:
     case Pending::Kind::number:
-      out.data_.emplace<Number>(
-          Number::from_checked_text(text_of(value.text), value.kind == Pending::Kind::plain_number));
+      ::new (place) Value(std::in_place_type<Number>,
+                          Number::from_checked_text(text_of(value.text), value.kind == Pending::Kind::plain_number));
       return;
-    case Pending::Kind::string:
-      out.data_.emplace<std::string>(text_of(value.text));
+    case Pending::Kind::string: {
+      const std::string_view text = text_of(value.text);
+      ::new (place) Value(std::in_place_type<std::string>, text.data(), text.size());
       return;
+    }
     case Pending::Kind::container:
-      out = std::move(built_[container++]);
+      ::new (place) Value(std::move(built_[container++]));
       return;
   }
 }
@@ -550,23 +569,31 @@ void Reader::make_array(std::size_t slot, std::size_t first) {
   Array elements;
   {
     const PlacedIn placed(chunks_);
-    elements.reserve(pending_.size() - first);
+    elements.resize(pending_.size() - first);
   }
-  for (std::size_t i = first; i < pending_.size(); ++i) fill(elements.emplace_back(), pending_[i], container);
+  for (std::size_t i = first; i < pending_.size(); ++i) fill(elements[i - first], pending_[i], container);
   pending_.resize(first);
   built_.resize(slot + 1);
   built_[slot].data_.emplace<Array>(std::move(elements));
+}
+
+// Whether the keys pending from `first` on name one member twice; keys of one
+// object mostly differ in length already.
+bool Reader::repeats_key(std::size_t first) const {
+  for (std::size_t i = first + 1; i < pending_.size(); ++i) {
+    const Span& key = pending_[i].key;
+    for (std::size_t j = first; j < i; ++j) {
+      if (pending_[j].key.size == key.size && same_key(text_of(pending_[j].key), text_of(key))) return true;
+    }
+  }
+  return false;
 }
 
 // The members pending from `first` on become the object in built_[slot]. A key
 // the text repeats keeps its first place and takes its last value.
 void Reader::make_object(std::size_t slot, std::size_t first) {
   const std::size_t count = pending_.size() - first;
-  const auto key_of = [this](std::size_t i) { return text_of(pending_[i].key); };
-  bool repeats = count > kSmallObject;
-  for (std::size_t i = first + 1; i < pending_.size() && !repeats; ++i) {
-    for (std::size_t j = first; j < i && !repeats; ++j) repeats = same_key(key_of(j), key_of(i));
-  }
+  const bool repeats = count > kSmallObject || repeats_key(first);
   std::size_t container = slot + 1;
   Object object;
   {
@@ -574,10 +601,10 @@ void Reader::make_object(std::size_t slot, std::size_t first) {
     object.reserve(count);
   }
   for (std::size_t i = first; i < pending_.size(); ++i) {
-    const std::string_view key = key_of(i);
+    const std::string_view key = text_of(pending_[i].key);
     if (!repeats) {
       Member& member = object.members_.emplace_back();
-      member.key.assign(key);
+      member.key.append(key);
       fill(member.value, pending_[i], container);
     } else if (Value* present = object.find(key)) {
       repeated_key_ = true;

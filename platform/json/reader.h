@@ -146,6 +146,7 @@ class Reader {
   bool members_into();
   void fill(Value& out, const Pending& value, std::size_t& container);
   void make_array(std::size_t slot, std::size_t first);
+  bool repeats_key(std::size_t first) const;
   void make_object(std::size_t slot, std::size_t first);
   bool skip();
 

@@ -146,6 +146,10 @@ class Value {
   using Data = std::variant<std::monostate, bool, Number, std::string, Array, Object>;
   static constexpr std::size_t kFirstContainer = static_cast<std::size_t>(Type::array);
 
+  // The reader makes each value in place, from the start of its type.
+  template <class T, class... Args>
+  explicit Value(std::in_place_type_t<T> type, Args&&... args) : data_(type, std::forward<Args>(args)...) {}
+
   bool has_children() const {
     if (const Array* elements = std::get_if<Array>(&data_)) return !elements->empty();
     if (const Object* members = std::get_if<Object>(&data_)) return !members->empty();
