@@ -110,7 +110,10 @@ ReadError Reader::error_at(std::size_t offset, std::string_view message) const {
 }
 
 void Reader::skip_white_space() {
-  while (pos_ < text_.size() && is_json_white_space(text_[pos_])) ++pos_;
+  if (pos_ >= text_.size() || !is_json_white_space(text_[pos_])) return;
+  rewritten_ = true;
+  do ++pos_;
+  while (pos_ < text_.size() && is_json_white_space(text_[pos_]));
 }
 
 Result<Type, ReadError> Reader::peek() {
@@ -189,6 +192,8 @@ bool Reader::number_span(Span& out, bool& plain) {
     if (pos_ >= size || !is_digit(data[pos_])) return bad();
     while (pos_ < size && is_digit(data[pos_])) ++pos_;
   }
+  // The compact writing of minus zero is "0".
+  if (plain && pos_ - start == 2 && data[start] == '-' && data[start + 1] == '0') rewritten_ = true;
   out = {start, pos_ - start, false};
   return true;
 }
@@ -259,7 +264,8 @@ bool Reader::string_into(std::string& out) {
     }
     if (c < 0x20) return fault(message::kControlCharacter);
     if (c >= 0x80) return fault(message::kInvalidUtf8);
-    // A backslash.
+    // A backslash: the compact writing may escape the character otherwise.
+    rewritten_ = true;
     ++pos_;
     if (pos_ >= size) return fault(message::kEofString);
     switch (data[pos_++]) {
@@ -740,6 +746,14 @@ Result<Value, ReadError> parse(std::string_view text, std::size_t nesting_limit)
   if (!value) return value;
   if (auto done = reader.finish(); !done) return fail(std::move(done).error());
   return value;
+}
+
+Result<ParsedText, ReadError> parse_noting_form(std::string_view text, std::size_t nesting_limit) {
+  Reader reader(text, nesting_limit);
+  auto value = reader.read_value();
+  if (!value) return fail(std::move(value).error());
+  if (auto done = reader.finish(); !done) return fail(std::move(done).error());
+  return ParsedText{std::move(*value), reader.text_is_compact()};
 }
 
 }  // namespace korvela::platform::json

@@ -101,6 +101,10 @@ class Reader {
   std::size_t depth() const { return open_.size() + nested_; }
   // Whether an object read so far gave a key twice (the value keeps one member).
   bool saw_repeated_key() const { return repeated_key_; }
+  // Whether the text read so far is exactly what the compact writing of its
+  // values writes: no white space, no escape in a string, no minus zero and no
+  // key given twice.
+  bool text_is_compact() const { return !rewritten_ && !repeated_key_; }
 
  private:
   // The internal steps answer false after a fault, which they note in fault_.
@@ -170,6 +174,7 @@ class Reader {
   // Containers entered by read_value and skip_value, below those of open_.
   std::size_t nested_ = 0;
   bool repeated_key_ = false;
+  bool rewritten_ = false;
   Fault fault_;
 };
 
@@ -177,5 +182,13 @@ class Reader {
 // before it is written again can be read with a lower limit, so that the text
 // written stays within the limit of every reader.
 Result<Value, ReadError> parse(std::string_view text, std::size_t nesting_limit = kNestingLimit);
+
+// The same, and whether the text is already the value's compact writing, so
+// that a caller about to write it can take the text instead.
+struct ParsedText {
+  Value value;
+  bool text_is_compact = false;
+};
+Result<ParsedText, ReadError> parse_noting_form(std::string_view text, std::size_t nesting_limit = kNestingLimit);
 
 }  // namespace korvela::platform::json

@@ -163,10 +163,17 @@ platform::Result<GatewayResponse, AgentError> parse_gateway_response(std::string
   auto status = parse_status(*word);
   if (!status) return fail(std::move(status).error());
 
-  if (body.empty()) return GatewayResponse{*status, json::Object{}};
-  auto value = json::parse(body, kAnswerNestingLimit);
-  if (!value) return fail(AgentError::from_read_error(value.error()));
-  return GatewayResponse{*status, std::move(*value)};
+  if (body.empty()) return GatewayResponse{*status, json::Object{}, std::nullopt};
+  auto parsed = json::parse_noting_form(body, kAnswerNestingLimit);
+  if (!parsed) return fail(AgentError::from_read_error(parsed.error()));
+  GatewayResponse answer{*status, std::move(parsed->value), std::nullopt};
+  if (parsed->text_is_compact) answer.compact_body.emplace(body);
+  return answer;
+}
+
+std::string take_compact_body(GatewayResponse& answer) {
+  if (answer.compact_body) return std::move(*answer.compact_body);
+  return json::write_compact(answer.body);
 }
 
 }  // namespace korvela::agent

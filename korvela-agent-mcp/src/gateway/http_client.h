@@ -3,6 +3,7 @@
 // TCP connection, closed after the answer.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,9 +40,18 @@ inline constexpr std::size_t kResponseCap = 262144 + kReadChunk;
 struct GatewayResponse {
   std::uint16_t status = 0;
   platform::json::Value body;
+  // The body's text as the gateway sent it, where that is already its compact
+  // writing: the reply then copies it rather than writing the body again.
+  std::optional<std::string> compact_body;
 
-  friend bool operator==(const GatewayResponse&, const GatewayResponse&) = default;
+  // The text only stands for the body, so it is left out of the comparison.
+  friend bool operator==(const GatewayResponse& a, const GatewayResponse& b) {
+    return a.status == b.status && a.body == b.body;
+  }
 };
+
+// The compact text of an answer's body, taken from the answer where it has it.
+std::string take_compact_body(GatewayResponse& answer);
 
 struct GatewayAddress {
   // The text after "http://", as the profile wrote it: the Host header's value.

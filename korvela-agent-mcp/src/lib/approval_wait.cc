@@ -45,7 +45,7 @@ const std::string* error_text(const platform::json::Value& body) {
 GatewayResponse approval_cancelled() {
   platform::json::Object body;
   body.append_new("error", std::string(kApprovalCancelled));
-  return GatewayResponse{kConflict, std::move(body)};
+  return GatewayResponse{kConflict, std::move(body), std::nullopt};
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ json::Value transport_failure(const AgentError& error) {
 
 constexpr std::string_view kStructuredContentPointer = "/structuredContent";
 
-ToolCallResult success(json::Value body) {
-  std::string compact = json::write_compact(body);
+ToolCallResult success(GatewayResponse answer) {
+  std::string compact = take_compact_body(answer);
+  json::Value& body = answer.body;
   const std::size_t length = compact.size();
   if (length > kResultCap) {
     return {failure(filled(kTooLargeText, {platform::text::decimal(std::uint64_t{length}),
@@ -88,7 +89,7 @@ ToolCallResult success(json::Value body) {
 }
 
 ToolCallResult refused(std::string_view name, GatewayResponse answer) {
-  std::string compact = json::write_compact(answer.body);
+  std::string compact = take_compact_body(answer);
   std::string text =
       filled(kToolFailedText, {platform::text::decimal(std::uint64_t{answer.status}), compact});
   const bool with_data = answer.body.is_object() && name != kHealthTool && name != kCountRowsTool;
@@ -122,7 +123,7 @@ platform::Result<ToolCallResult, AgentError> call_tool_with_text(const AgentConn
 
   auto answer = send(profile, *name, *params, clock);
   if (!answer) return ToolCallResult{transport_failure(answer.error()), std::nullopt};
-  if (answer->status == kOk) return success(std::move(answer->body));
+  if (answer->status == kOk) return success(std::move(answer).value());
   return refused(*name, std::move(answer).value());
 }
 
