@@ -1,12 +1,14 @@
 // Any bytes as a gateway's answer: parse_gateway_response never fails to answer,
 // and the body it gives is what the JSON reader makes of the text after the first
-// blank line (the empty object for none).
+// blank line (the empty object for none); a body text kept for the reply is
+// exactly the body's compact writing.
 
 #include <cstddef>
 
 #include "fuzz/fuzz_check.h"
 #include "korvela-agent-mcp/src/gateway/http_client.h"
 #include "platform/json/reader.h"
+#include "platform/json/writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   using namespace korvela;
@@ -28,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_CHECK(parsed.ok());
     FUZZ_CHECK(*parsed == response->body);
   }
+  if (response->compact_body) FUZZ_CHECK(*response->compact_body == json::write_compact(response->body));
   return 0;
 }

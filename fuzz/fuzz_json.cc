@@ -1,7 +1,8 @@
 // Any text through the JSON reader and writer.
 //
 // - A text that parses writes, and the written text parses back to an equal value
-//   and writes the same bytes again.
+//   and writes the same bytes again; the reader takes a text for its own compact
+//   writing exactly when it is one and holds no escape.
 // - The pull Reader, walking the same text by peek, the read_ calls and the
 //   container steps (and, on a second walk, skipping every third value), agrees
 //   with parse: the same value on success, the same message, line and column on
@@ -155,6 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   check_index(*parsed);
 
   const std::string written = write_compact(*parsed);
+  auto noted = parse_noting_form(text);
+  FUZZ_CHECK(noted.ok() && noted->value == *parsed);
+  FUZZ_CHECK(noted->text_is_compact == (written == text && text.find('\\') == std::string_view::npos));
   auto reread = parse(written);
   FUZZ_CHECK(reread.ok());
   FUZZ_CHECK(*reread == *parsed);

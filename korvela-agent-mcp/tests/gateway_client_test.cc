@@ -151,6 +151,9 @@ TEST(ParseGatewayResponse, ReadsStatusWordAndJsonBody) {
     ASSERT_TRUE(parsed) << parsed.error().text();
     EXPECT_EQ(parsed->status, c.status);
     EXPECT_EQ(json::write_compact(parsed->body), c.body);
+    // A body sent in its compact form is kept as sent, for the reply to copy.
+    const std::string_view sent = std::string_view(c.text).substr(c.text.find("\r\n\r\n") + 4);
+    EXPECT_EQ(parsed->compact_body, sent == c.body ? std::optional<std::string>(c.body) : std::nullopt);
   }
 }
 

@@ -46,7 +46,39 @@ TEST(JsonReader, WritesBackWhatItRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(round_trip(c.text), c.compact);
+    // A text is taken as its own compact writing exactly when it is one and
+    // holds no escape, whose writing the reader does not compare.
+    auto noted = parse_noting_form(c.text);
+    ASSERT_TRUE(noted);
+    EXPECT_EQ(noted->text_is_compact, c.text == c.compact && c.text.find('\\') == std::string_view::npos);
   }
+}
+
+TEST(JsonReader, TellsATextThatIsItsOwnCompactWriting) {
+  std::string many = "{";
+  for (char key = 'a'; key <= 'r'; ++key) many += std::string(many.size() > 1 ? "," : "") + '"' + key + "\":1";
+  const std::string repeated = many + ",\"a\":2}";
+  many += '}';
+  struct Case {
+    std::string text;
+    bool compact;
+  } cases[] = {
+      {many, true},
+      {repeated, false},
+      {"[1,{\"k\":\"\xe2\x82\xac\"},-12,1e5,-0.0]", true},
+      {"[1,-0]", false},
+      {"{\"a\":1}\n", false},
+      {"\t{\"a\":1}", false},
+      {"{\"a\\u0062\":1}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto noted = parse_noting_form(c.text);
+    ASSERT_TRUE(noted);
+    EXPECT_EQ(noted->text_is_compact, c.compact);
+    EXPECT_EQ(write_compact(noted->value) == c.text, c.compact);
+  }
+  EXPECT_FALSE(parse_noting_form("[1,]"));
 }
 
 TEST(JsonReader, KeepsTheWrittenTextOfNumbers) {
