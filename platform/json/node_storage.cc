@@ -160,7 +160,7 @@ void Chunk::emptied() noexcept {
     return;
   }
   this->~Chunk();
-  ::operator delete(static_cast<void*>(this), size);
+  ::operator delete(static_cast<void*>(this));
 }
 
 void* node_storage::allocate(std::size_t bytes) {
@@ -172,7 +172,7 @@ void node_storage::release(void* block, std::size_t bytes) noexcept {
   void** header = static_cast<void**>(block) - 1;
   auto* chunk = static_cast<Chunk*>(*header);
   if (chunk == nullptr) {
-    ::operator delete(static_cast<void*>(header), kHeader + bytes);
+    ::operator delete(static_cast<void*>(header));
     return;
   }
   poison(header, kHeader + rounded(bytes));

@@ -109,8 +109,8 @@ ReadError Reader::error_at(std::size_t offset, std::string_view message) const {
   return e;
 }
 
-void Reader::skip_white_space() {
-  if (pos_ >= text_.size() || !is_json_white_space(text_[pos_])) return;
+void Reader::skip_white_space_run() {
+  if (!is_json_white_space(text_[pos_])) return;
   rewritten_ = true;
   do ++pos_;
   while (pos_ < text_.size() && is_json_white_space(text_[pos_]));

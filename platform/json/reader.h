@@ -133,7 +133,11 @@ class Reader {
     Kind kind = Kind::null;
   };
 
-  void skip_white_space();
+  // White space is at most a space, so any other byte ends it at once here.
+  void skip_white_space() {
+    if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= ' ') skip_white_space_run();
+  }
+  void skip_white_space_run();
   bool open(char bracket);
   bool literal(std::string_view word);
   bool string_into(std::string& out);
