@@ -2,7 +2,9 @@
 // freed memory.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
@@ -134,6 +136,67 @@ TEST(JsonSecretString, IsWrittenAsAPlainStringIsWithoutACopy) {
     }
     EXPECT_EQ(watch.blocks_with_marker(), 0u);
   }
+}
+
+// Short enough to be held inside a string's own bytes, and so inside the block
+// of the container that holds it.
+constexpr std::string_view kShortMarker = "SHORT-7f3a";
+
+// A short text of a parsed document lives in its container's block, in one of
+// the document's chunks; dropping the document wipes the chunk before its memory
+// goes back, so no copy is left, as a value and as a key, nested or not, and
+// for a reading that fails after some containers were built.
+TEST(JsonSecretString, ADroppedDocumentLeavesNoShortTextInFreedMemory) {
+  const std::string texts[] = {
+      R"(["SHORT-7f3a"])",
+      R"({"SHORT-7f3a":1})",
+      R"({"a":[1,{"b":"SHORT-7f3a","SHORT-7f3a":[true]}],"c":"x"})",
+      R"([{"k":"SHORT-7f3a"},{"SHORT-7f3a":null}],)",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    FreedMemoryWatch watch(kShortMarker);
+    { (void)parse(text); }
+    EXPECT_EQ(watch.blocks_with_marker(), 0u);
+  }
+  // The watch sees the same texts in the blocks of a copy, which is made in
+  // code and so holds its containers on the heap, unwiped.
+  const Value document = *parse(texts[2]);
+  FreedMemoryWatch watch(kShortMarker);
+  { const Value copy = document; }
+  EXPECT_GT(watch.blocks_with_marker(), 0u);
+}
+
+// A document long enough for the largest chunks, whose short text (a value and
+// a key) lies past the first few dozen bytes of its chunk.
+std::string large_document_text(std::string_view short_text) {
+  const std::string text(short_text);
+  return R"({"pad":")" + std::string(20'000, 'p') + R"(","a":")" + text + R"(",")" + text + R"(":1})";
+}
+
+// Documents of the largest chunks that hold them at once, and then drop them, so
+// that as many emptied chunks as are ever kept wait for reuse.
+void fill_spare_chunks() {
+  const std::string text = large_document_text("x");
+  std::vector<Value> documents;
+  for (int i = 0; i < 64; ++i) documents.push_back(*parse(text));
+}
+
+// An emptied chunk kept for a later document is wiped too. With the spare chunks
+// full, the secret document takes one and gives it back to the front of them;
+// the later document takes it and writes only its first bytes; once the spares
+// are full again, dropping the later document frees that chunk, whose bytes
+// past those would still hold the secret had it been kept unwiped.
+TEST(JsonSecretString, AChunkKeptForReuseHoldsNoShortTextOfItsLastDocument) {
+  const std::string secret = large_document_text(kShortMarker);
+  const std::string later = "[\"" + std::string(20'000, 'q') + "\"]";
+  fill_spare_chunks();
+  FreedMemoryWatch watch(kShortMarker);
+  { (void)parse(secret); }
+  std::optional<Value> reusing = *parse(later);
+  fill_spare_chunks();
+  reusing.reset();
+  EXPECT_EQ(watch.blocks_with_marker(), 0u);
 }
 
 }  // namespace
