@@ -487,6 +487,8 @@ bool Reader::container_into(std::size_t slot) {
 bool Reader::pending_value_into(Pending& out) {
   skip_white_space();
   if (pos_ < text_.size() && (text_[pos_] == '[' || text_[pos_] == '{')) {
+    // `out` may lie in pending_, which the container's own values may move:
+    // it is not touched once they are read.
     out.kind = Pending::Kind::container;
     const std::size_t slot = built_.size();
     built_.emplace_back();
@@ -501,9 +503,8 @@ bool Reader::elements_into() {
   if (pos_ >= text_.size()) return fault(message::kEofList);
   if (text_[pos_] == ']') return true;
   while (true) {
-    Pending element;
-    if (!pending_value_into(element)) return false;
-    pending_.push_back(element);
+    pending_.emplace_back();
+    if (!pending_value_into(pending_.back())) return false;
     skip_white_space();
     if (pos_ >= text_.size()) return fault(message::kEofList);
     if (text_[pos_] == ']') return true;
@@ -529,14 +530,16 @@ bool Reader::members_into() {
       if (text_[pos_] == '}') return fault(message::kTrailingComma);
     }
     if (text_[pos_] != '"') return fault(message::kKeyMustBeString);
-    Pending member;
-    if (!string_span(member.key)) return false;
+    // The member is read where it stays, which spares a copy of it that would
+    // read back its fields while their stores are still on their way.
+    const std::size_t member = pending_.size();
+    pending_.emplace_back();
+    if (!string_span(pending_[member].key)) return false;
     skip_white_space();
     if (pos_ >= text_.size()) return fault(message::kEofObject);
     if (text_[pos_] != ':') return fault(message::kExpectedColon);
     ++pos_;
-    if (!pending_value_into(member)) return false;
-    pending_.push_back(member);
+    if (!pending_value_into(pending_[member])) return false;
   }
 }
 
