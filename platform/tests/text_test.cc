@@ -45,6 +45,15 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     EXPECT_EQ(first_invalid_utf8(c.text), c.invalid_at);
   }
+  // Long ASCII runs are checked many bytes at a time: a fault or a valid
+  // sequence is found wherever the run ends.
+  for (std::size_t run = 0; run < 72; ++run) {
+    SCOPED_TRACE(run);
+    const std::string ascii(run, 'a');
+    EXPECT_EQ(first_invalid_utf8(ascii + "\x80" + std::string(40, 'b')), run);
+    EXPECT_EQ(first_invalid_utf8(ascii + "\xc3\xa9" + std::string(40, 'b')), std::nullopt);
+    EXPECT_EQ(first_invalid_utf8(ascii + "\xc3\xa9" + std::string(run, 'b') + "\xff"), 2 * run + 2);
+  }
 }
 
 TEST(Utf8, CountsCharactersNotBytes) {

@@ -34,10 +34,16 @@ std::size_t utf8_sequence_length(std::string_view text) {
 
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   std::size_t i = 0;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   while (i < text.size()) {
-    // Runs of ASCII, eight bytes at a time.
-    std::uint64_t word;
-    if (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080) == 0)) {
+    // Runs of ASCII, thirty-two bytes and then eight at a time.
+    std::uint64_t words[4];
+    if (i + sizeof words <= text.size() && (std::memcpy(words, text.data() + i, sizeof words),
+                                            ((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0)) {
+      i += sizeof words;
+      continue;
+    }
+    if (i + 8 <= text.size() && (std::memcpy(words, text.data() + i, 8), (words[0] & kHighBits) == 0)) {
       i += 8;
       continue;
     }
