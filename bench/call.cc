@@ -4,10 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <span>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "bench/table_window_call.h"
 #include "bench/timing_reporter.h"
 
 #include "korvela-agent-mcp/src/gateway/http_client.h"
@@ -22,22 +23,8 @@ namespace {
 namespace agent = korvela::agent;
 namespace net = korvela::platform::net;
 
-constexpr std::string_view kCallLine =
-    R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"korvela.table_window",)"
-    R"("arguments":{"table":"Leads","page_size":20}}})";
-
-// A table window of about `size` bytes: small ones go back as their JSON text,
-// large ones as a summary.
-std::string answer_body(std::size_t size) {
-  std::string out = R"({"tableName":"Leads","rowCount":100000,"hasMore":true,"rows":[)";
-  for (int i = 0; out.size() < size - 60; ++i) {
-    if (i) out += ',';
-    out += R"({"id":"row_)" + std::to_string(i) + R"(","name":"Person )" + std::to_string(i) +
-           R"(","email":"person)" + std::to_string(i) + R"(@example.com"})";
-  }
-  out += R"(],"nextCursor":"c_20"})";
-  return out;
-}
+using korvela::bench::answer_body;
+using korvela::bench::kCallLine;
 
 struct Setup {
   explicit Setup(std::size_t size) : body(answer_body(size)) {
@@ -77,39 +64,23 @@ void ToolsCall(benchmark::State& state) {
 
 void BareRoundTrip(benchmark::State& state) {
   Setup& s = setup(state.range(0));
-  char buffer[8192];
   for (auto _ : state) {
-    auto stream = net::TcpStream::connect(s.address);
-    if (!stream || !stream->send_all(s.request) || !stream->shutdown_send()) {
+    if (!korvela::bench::bare_round_trip(s.address, s.request)) {
       state.SkipWithError("loopback round trip failed");
       return;
     }
-    std::size_t received = 0;
-    for (;;) {
-      auto n = stream->receive(std::span<char>(buffer, sizeof buffer));
-      if (!n || *n == 0) break;
-      received += *n;
-    }
-    benchmark::DoNotOptimize(received);
   }
 }
 
-BENCHMARK(ToolsCall)->Arg(1024)->Arg(40 * 1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareRoundTrip)->Arg(1024)->Arg(40 * 1024)->Unit(benchmark::kMicrosecond);
+using korvela::bench::kLargeAnswer;
+using korvela::bench::kSmallAnswer;
+BENCHMARK(ToolsCall)->Arg(kSmallAnswer)->Arg(kLargeAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareRoundTrip)->Arg(kSmallAnswer)->Arg(kLargeAnswer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return korvela::bench::run_and_compare(argc, argv, [](const korvela::bench::TimingReporter& times) {
-    for (const char* size : {"1024", "40960"}) {
-      std::string call_name = "ToolsCall/", bare_name = "BareRoundTrip/";
-      call_name += size;
-      bare_name += size;
-      auto call = times.time_of(call_name);
-      auto bare = times.time_of(bare_name);
-      if (!call || !bare) continue;
-      std::printf("answer %5s bytes  tools/call %8.1f us  bare round trip %8.1f us  ratio %.2f\n", size, *call,
-                  *bare, *call / *bare);
-    }
+    korvela::bench::print_answer_ratios(times, "ToolsCall", "tools/call", "BareRoundTrip", "bare round trip");
   });
 }

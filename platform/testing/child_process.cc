@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 extern char** environ;
 
@@ -110,6 +112,43 @@ int wait_for_exit(pid_t pid) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Closes the child's input, reads the rest of its output, so that it never waits
+// on a full pipe, and waits for its end.
+void finish(pid_t pid, int& input, int& output) {
+  close_fd(input);
+  for (char buffer[8192]; ::read(output, buffer, sizeof buffer) > 0;) {
+  }
+  close_fd(output);
+  wait_for_exit(pid);
+}
+
+Status<io::IoError> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(io::last_os_error());
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return Done{};
+}
+
+// SIGPIPE's handling before the first LineChild, and how many of them live.
+int line_children = 0;
+struct sigaction pipe_signal_before {};
+
+void hold_pipe_signal_ignored() {
+  if (line_children++ > 0) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &pipe_signal_before);
+}
+
+void release_pipe_signal() {
+  if (--line_children == 0) sigaction(SIGPIPE, &pipe_signal_before, nullptr);
+}
+
+constexpr std::size_t kFirstCapacity = 64 * 1024;
 
 }  // namespace
 
@@ -212,15 +251,72 @@ Result<std::chrono::nanoseconds, io::IoError> time_to_first_line(const std::stri
     if (std::find(buffer, buffer + n, '\n') != buffer + n) elapsed = std::chrono::steady_clock::now() - start;
   }
   if (!elapsed) ::kill(child.pid, SIGKILL);
-  close_fd(child.in.write_end);
-  // The rest of the output, so that the child never waits on a full pipe.
-  for (char buffer[8192]; ::read(child.out.read_end, buffer, sizeof buffer) > 0;) {
-  }
-  close_fd(child.out.read_end);
+  finish(child.pid, child.in.write_end, child.out.read_end);
   sigaction(SIGPIPE, &previous, nullptr);
-  wait_for_exit(child.pid);
   if (!elapsed) return fail(io::IoError{io::IoErrorKind::timed_out, 0, "no line from the child"});
   return *elapsed;
+}
+
+Result<LineChild, io::IoError> LineChild::start(const std::string& program,
+                                                const std::vector<std::string>& arguments) {
+  auto spawned = spawn(program, arguments, ChildOutput::collected, false);
+  if (!spawned) return fail(std::move(spawned).error());
+  return LineChild(spawned->pid, spawned->in.write_end, spawned->out.read_end);
+}
+
+LineChild::LineChild(pid_t pid, int input, int output)
+    : pid_(pid), input_(input), output_(output), received_(new char[kFirstCapacity]), capacity_(kFirstCapacity) {
+  hold_pipe_signal_ignored();
+}
+
+LineChild::LineChild(LineChild&& other) noexcept
+    : pid_(std::exchange(other.pid_, 0)),
+      input_(std::exchange(other.input_, -1)),
+      output_(std::exchange(other.output_, -1)),
+      received_(std::move(other.received_)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      filled_(std::exchange(other.filled_, 0)),
+      line_size_(std::exchange(other.line_size_, 0)) {
+  hold_pipe_signal_ignored();
+}
+
+LineChild::~LineChild() {
+  if (pid_ != 0) finish(pid_, input_, output_);
+  release_pipe_signal();
+}
+
+Result<std::string_view, io::IoError> LineChild::exchange(std::string_view line) {
+  // Normally nothing follows the last line; what does is kept for the next one.
+  std::memmove(received_.get(), received_.get() + line_size_, filled_ - line_size_);
+  filled_ -= line_size_;
+  line_size_ = 0;
+  if (auto written = write_all(input_, line); !written) return fail(std::move(written).error());
+  for (std::size_t scanned = 0;;) {
+    if (const void* end = std::memchr(received_.get() + scanned, '\n', filled_ - scanned)) {
+      line_size_ = static_cast<std::size_t>(static_cast<const char*>(end) - received_.get()) + 1;
+      return std::string_view(received_.get(), line_size_);
+    }
+    scanned = filled_;
+    if (auto read = read_more(); !read) return fail(std::move(read).error());
+  }
+}
+
+// Reads what the child has written next, growing the buffer when it is full.
+Status<io::IoError> LineChild::read_more() {
+  if (filled_ == capacity_) {
+    auto grown = std::make_unique<char[]>(capacity_ * 2);
+    std::memcpy(grown.get(), received_.get(), filled_);
+    received_ = std::move(grown);
+    capacity_ *= 2;
+  }
+  for (;;) {
+    const ssize_t n = ::read(output_, received_.get() + filled_, capacity_ - filled_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(io::last_os_error());
+    if (n == 0) return fail(io::IoError{io::IoErrorKind::unexpected_eof, 0, "the child ended before its line"});
+    filled_ += static_cast<std::size_t>(n);
+    return Done{};
+  }
 }
 
 }  // namespace korvela::platform::testing

@@ -3,12 +3,17 @@
 // and collects what it writes and how it ends.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/result.h"
 #include "platform/io/io_error.h"
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace korvela::platform::testing {
 
@@ -51,6 +56,38 @@ Result<std::chrono::nanoseconds, io::IoError> time_to_first_line(const std::stri
                                                                  const std::vector<std::string>& arguments,
                                                                  std::string_view line,
                                                                  std::chrono::milliseconds limit);
+
+// (For the benchmarks.) A child that keeps running between exchanges of lines:
+// pipes to its standard input and output, its standard error discarded. While any
+// LineChild lives, SIGPIPE is ignored in this process, so that writing to a child
+// that has ended fails instead of ending the program. Dropping it closes the
+// child's input and waits for its end.
+class LineChild {
+ public:
+  static Result<LineChild, io::IoError> start(const std::string& program, const std::vector<std::string>& arguments);
+  LineChild(LineChild&& other) noexcept;
+  LineChild& operator=(LineChild&&) = delete;
+  ~LineChild();
+
+  // Writes `line` (ending in a line feed) whole, then reads the child's next line;
+  // the view, line feed included, stays valid until the next exchange. The line is
+  // written before anything is read, so the child's answer must fit its pipe
+  // (64 KiB) while the line is still being written.
+  Result<std::string_view, io::IoError> exchange(std::string_view line);
+
+ private:
+  LineChild(pid_t pid, int input, int output);
+  Status<io::IoError> read_more();
+
+  pid_t pid_ = 0;
+  int input_ = -1;
+  int output_ = -1;
+  // What has been read: the line last handed out, then anything after it.
+  std::unique_ptr<char[]> received_;
+  std::size_t capacity_ = 0;
+  std::size_t filled_ = 0;
+  std::size_t line_size_ = 0;
+};
 #endif
 
 }  // namespace korvela::platform::testing
