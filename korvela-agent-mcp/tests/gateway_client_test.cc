@@ -197,6 +197,11 @@ std::string answer_of_size(std::size_t size) {
   return head + "\"" + std::string(size - head.size() - 2, 'x') + "\"";
 }
 
+// An answer with a string body of `body_size` bytes and the given length field.
+std::string with_length_field(std::string_view field, std::size_t body_size) {
+  return "HTTP/1.1 200 OK\r\n" + std::string(field) + "\r\n\r\n\"" + std::string(body_size - 2, 'x') + "\"";
+}
+
 TEST(PostToGateway, ReadsTheWholeAnswerWithinTheCap) {
   struct Case {
     std::string name;
@@ -213,6 +218,13 @@ TEST(PostToGateway, ReadsTheWholeAnswerWithinTheCap) {
       {"reset", Reply::reset(), IoErrorKind::connection_reset, ""},
       {"answer without blank line", Reply::raw("HTTP/1.1 200 OK\r\n"), IoErrorKind::other,
        "invalid gateway response"},
+      // A length in the head does not end the answer early or late.
+      {"length understated", Reply::raw(with_length_field("Content-Length: 3", 20000)), std::nullopt, ""},
+      {"length overstated", Reply::raw(with_length_field("content-length:\t99999", 20000)), std::nullopt, ""},
+      {"length past the cap", Reply::raw(with_length_field("CONTENT-LENGTH: 99999999999", 300)), std::nullopt, ""},
+      {"length no number", Reply::raw(with_length_field("Content-Length: x", 300)), std::nullopt, ""},
+      {"announced over the cap", Reply::raw(with_length_field("Content-Length: 270400", 270400)),
+       IoErrorKind::invalid_data, "Korvela gateway response too large (max 262144 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,6 +234,9 @@ TEST(PostToGateway, ReadsTheWholeAnswerWithinTheCap) {
     if (!c.kind) {
       ASSERT_TRUE(answer) << answer.error().text();
       EXPECT_EQ(answer->status, 200);
+      const std::string* body = answer->body.if_string();
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(body->size() + 2 + c.reply.bytes.find("\r\n\r\n") + 4, c.reply.bytes.size());
       continue;
     }
     ASSERT_FALSE(answer);

@@ -83,6 +83,50 @@ platform::Result<std::uint16_t, AgentError> parse_status(std::string_view word) 
   return static_cast<std::uint16_t>(value);
 }
 
+// Whether `text` begins with `prefix`, ASCII letters in either case.
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The body length that a head's Content-Length field gives, if any.
+std::optional<std::size_t> announced_body_length(std::string_view head) {
+  constexpr std::string_view kLength = "content-length:";
+  constexpr std::size_t kMostDigits = 7;
+  for (std::size_t line = head.find('\n'); line != std::string_view::npos; line = head.find('\n', line + 1)) {
+    std::string_view field = head.substr(line + 1);
+    if (!starts_with_ignoring_case(field, kLength)) continue;
+    field.remove_prefix(kLength.size());
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+    std::size_t length = 0;
+    std::size_t digits = 0;
+    while (digits < field.size() && digits < kMostDigits && field[digits] >= '0' && field[digits] <= '9') {
+      length = length * 10 + static_cast<std::size_t>(field[digits++] - '0');
+    }
+    if (digits == 0) return std::nullopt;
+    return length;
+  }
+  return std::nullopt;
+}
+
+// Once the head is in, room for the whole answer it announces is taken at once,
+// so that a large body is not copied (and its old copies wiped) each time the
+// buffer grows. It only sizes the buffer: the answer is read to its end all the
+// same, however long it is. True once there is nothing more to look for: the
+// head is in, or has not ended within the first reads.
+bool reserve_announced_size(SecretString& answer) {
+  const std::string_view received = answer.view();
+  const std::size_t head_end = received.find("\r\n\r\n");
+  if (head_end == std::string_view::npos) return received.size() > 2 * kReadChunk;
+  const std::optional<std::size_t> length = announced_body_length(received.substr(0, head_end));
+  if (length && *length <= kResponseCap - head_end - 4) answer.reserve(head_end + 4 + *length);
+  return true;
+}
+
 }  // namespace
 
 platform::Result<GatewayAddress, AgentError> parse_gateway_url(std::string_view url) {
@@ -123,6 +167,7 @@ platform::Result<GatewayResponse, AgentError> post_to_gateway(
 
 platform::Result<SecretString, AgentError> read_gateway_response(platform::net::TcpStream& socket) {
   SecretString answer;
+  bool sized = false;
   char buffer[kReadChunk];
   const auto done = [&buffer] { platform::secret::wipe(buffer, sizeof buffer); };
   for (;;) {
@@ -137,6 +182,7 @@ platform::Result<SecretString, AgentError> read_gateway_response(platform::net::
       return fail(AgentError::io(IoErrorKind::invalid_data, kResponseTooLarge));
     }
     answer.append(std::string_view(buffer, *read));
+    if (!sized) sized = reserve_announced_size(answer);
   }
   done();
   if (answer.empty()) return fail(AgentError::io(IoErrorKind::unexpected_eof, kClosedWithoutResponse));
