@@ -743,20 +743,18 @@ Status<ReadError> Reader::finish() {
   return Done{};
 }
 
-Result<Value, ReadError> parse(std::string_view text, std::size_t nesting_limit) {
-  Reader reader(text, nesting_limit);
-  auto value = reader.read_value();
-  if (!value) return value;
-  if (auto done = reader.finish(); !done) return fail(std::move(done).error());
-  return value;
-}
-
 Result<ParsedText, ReadError> parse_noting_form(std::string_view text, std::size_t nesting_limit) {
   Reader reader(text, nesting_limit);
   auto value = reader.read_value();
   if (!value) return fail(std::move(value).error());
   if (auto done = reader.finish(); !done) return fail(std::move(done).error());
   return ParsedText{std::move(*value), reader.text_is_compact()};
+}
+
+Result<Value, ReadError> parse(std::string_view text, std::size_t nesting_limit) {
+  auto parsed = parse_noting_form(text, nesting_limit);
+  if (!parsed) return fail(std::move(parsed).error());
+  return std::move(parsed->value);
 }
 
 }  // namespace korvela::platform::json

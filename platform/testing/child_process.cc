@@ -265,7 +265,7 @@ Result<LineChild, io::IoError> LineChild::start(const std::string& program,
 }
 
 LineChild::LineChild(pid_t pid, int input, int output)
-    : pid_(pid), input_(input), output_(output), received_(new char[kFirstCapacity]), capacity_(kFirstCapacity) {
+    : pid_(pid), input_(input), output_(output), received_(kFirstCapacity, '\0') {
   hold_pipe_signal_ignored();
 }
 
@@ -274,7 +274,6 @@ LineChild::LineChild(LineChild&& other) noexcept
       input_(std::exchange(other.input_, -1)),
       output_(std::exchange(other.output_, -1)),
       received_(std::move(other.received_)),
-      capacity_(std::exchange(other.capacity_, 0)),
       filled_(std::exchange(other.filled_, 0)),
       line_size_(std::exchange(other.line_size_, 0)) {
   hold_pipe_signal_ignored();
@@ -287,14 +286,14 @@ LineChild::~LineChild() {
 
 Result<std::string_view, io::IoError> LineChild::exchange(std::string_view line) {
   // Normally nothing follows the last line; what does is kept for the next one.
-  std::memmove(received_.get(), received_.get() + line_size_, filled_ - line_size_);
+  std::memmove(received_.data(), received_.data() + line_size_, filled_ - line_size_);
   filled_ -= line_size_;
   line_size_ = 0;
   if (auto written = write_all(input_, line); !written) return fail(std::move(written).error());
   for (std::size_t scanned = 0;;) {
-    if (const void* end = std::memchr(received_.get() + scanned, '\n', filled_ - scanned)) {
-      line_size_ = static_cast<std::size_t>(static_cast<const char*>(end) - received_.get()) + 1;
-      return std::string_view(received_.get(), line_size_);
+    if (const void* end = std::memchr(received_.data() + scanned, '\n', filled_ - scanned)) {
+      line_size_ = static_cast<std::size_t>(static_cast<const char*>(end) - received_.data()) + 1;
+      return std::string_view(received_.data(), line_size_);
     }
     scanned = filled_;
     if (auto read = read_more(); !read) return fail(std::move(read).error());
@@ -303,14 +302,9 @@ Result<std::string_view, io::IoError> LineChild::exchange(std::string_view line)
 
 // Reads what the child has written next, growing the buffer when it is full.
 Status<io::IoError> LineChild::read_more() {
-  if (filled_ == capacity_) {
-    auto grown = std::make_unique<char[]>(capacity_ * 2);
-    std::memcpy(grown.get(), received_.get(), filled_);
-    received_ = std::move(grown);
-    capacity_ *= 2;
-  }
+  if (filled_ == received_.size()) received_.resize(2 * received_.size());
   for (;;) {
-    const ssize_t n = ::read(output_, received_.get() + filled_, capacity_ - filled_);
+    const ssize_t n = ::read(output_, received_.data() + filled_, received_.size() - filled_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(io::last_os_error());
     if (n == 0) return fail(io::IoError{io::IoErrorKind::unexpected_eof, 0, "the child ended before its line"});

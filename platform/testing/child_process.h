@@ -3,7 +3,6 @@
 // and collects what it writes and how it ends.
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,9 +81,9 @@ class LineChild {
   pid_t pid_ = 0;
   int input_ = -1;
   int output_ = -1;
-  // What has been read: the line last handed out, then anything after it.
-  std::unique_ptr<char[]> received_;
-  std::size_t capacity_ = 0;
+  // What has been read, in its first `filled_` bytes: the line last handed out,
+  // then anything after it.
+  std::string received_;
   std::size_t filled_ = 0;
   std::size_t line_size_ = 0;
 };
